@@ -1,0 +1,131 @@
+#pragma once
+// Object: a scene object. Name, tag, layer, own active flag, a transform (local position, rotation and scale
+// under an optional parent, with ordered children) and its components. Objects belong to their Scene, which
+// creates and destroys them; game code refers to them through Handle<Object>.
+//
+// Coordinates: left-handed, y up, z forward, x right. Euler angles are degrees (x pitch, y yaw, z roll),
+// applied roll, then pitch, then yaw, and read back each in [0, 360).
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/core/Handle.h"
+#include "platform/engine/core/Types.h"
+#include "platform/engine/core/Value.h"
+
+namespace sky {
+
+class Component;
+class ClassInfo;
+class Scene;
+
+class Object final : public Base {
+public:
+    ~Object() override;
+
+    // ---- identity
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+    bool compareTag(std::string_view t) const { return tag_ == t; }
+    int layer() const { return layer_; }
+    void setLayer(int l) { layer_ = l < 0 ? 0 : l > 31 ? 31 : l; }
+    Scene& scene() const { return *scene_; }
+    bool isTemplate() const { return template_; }
+    bool destroyed() const { return destroyPending_; }  // destroy() was called; gone at the frame's end
+
+    // ---- activity
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool on);
+
+    // ---- transform
+    Vec3 localPosition() const { return localPos_; }
+    void setLocalPosition(Vec3 p) { localPos_ = p; }
+    Quat localRotation() const { return localRot_; }
+    void setLocalRotation(Quat q);
+    Vec3 localEulerAngles() const;
+    void setLocalEulerAngles(Vec3 deg);
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+    Vec3 position() const;
+    void setPosition(Vec3 p);
+    Quat rotation() const;
+    void setRotation(Quat q);
+    Vec3 eulerAngles() const;
+    void setEulerAngles(Vec3 deg);
+    void setPositionAndRotation(Vec3 p, Quat q);
+    Vec3 lossyScale() const;
+    Vec3 forward() const;
+    Vec3 right() const;
+    Vec3 up() const;
+    void translate(Vec3 delta, bool worldSpace = false);  // local axes unless worldSpace
+    void rotate(Vec3 eulerDeg, bool worldSpace = false);
+    void lookAt(Vec3 target, Vec3 worldUp = {0, 1, 0});
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+    Vec3 transformDirection(Vec3 localDir) const;
+    Vec3 inverseTransformDirection(Vec3 worldDir) const;
+    glm::mat4 localToWorld() const;
+
+    // ---- hierarchy
+    Object* parent() const { return parent_; }
+    void setParent(Object* p, bool worldPositionStays = true);
+    size_t childCount() const { return children_.size(); }
+    Object* child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    const std::vector<Object*>& children() const { return children_; }
+    Object* findChild(std::string_view path) const;  // "Arm/Hand": names below this object
+    Object* root();
+    size_t siblingIndex() const;
+    bool isChildOf(const Object& ancestor) const;
+    std::string path() const;  // "/Root/Child"
+
+    // ---- components
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    Component* getComponent(const ClassInfo& cls) const;
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    std::vector<T*> getComponents() const;
+    template <class T>
+    T* getComponentInParent() const;  // self, then ancestors
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const;  // self, then descendants depth first
+    template <class T>
+    void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    template <class T>
+    T* addComponent();
+    Component* addComponent(const ClassInfo& cls);
+
+    // ---- messages: call `method` on every component that has it; nobody listening is no error.
+    int sendMessage(std::string_view method, const Value& arg = {});
+    int broadcastMessage(std::string_view method, const Value& arg = {});  // this object and descendants
+
+    void destroy(float delay = 0);
+
+private:
+    friend class Scene;
+    friend class Component;
+    Object(Scene& s, std::string name) : name_(std::move(name)), scene_(&s) {}
+    void attachComponent(std::unique_ptr<Component> c);
+    void refreshActive(bool parentActive);
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;  // set when the scene makes the object live
+    bool template_ = false;
+    bool destroyPending_ = false;
+    Scene* scene_;
+    Vec3 localPos_{0, 0, 0};
+    Quat localRot_{1, 0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+    Object* parent_ = nullptr;  // the hierarchy's own links; the scene keeps them consistent
+    std::vector<Object*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace sky

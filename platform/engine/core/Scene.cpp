@@ -1,0 +1,522 @@
+#include "platform/engine/core/Scene.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/engine/core/Log.h"
+#include "platform/engine/core/Time.h"
+
+namespace sky {
+
+namespace {
+// A frame that fires delayed calls compares game times that were summed from frame times; allow for the
+// rounding so a call due "after 1 second" fires in the frame that reaches 1 second.
+constexpr double kTimeSlack = 1e-9;
+
+bool invokeLater(const auto& a, const auto& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
+}  // namespace
+
+Scene::Scene(std::string name) : name_(std::move(name)) {
+    frameList_.reserve(256);
+    invokes_.reserve(256);
+}
+
+Scene::~Scene() {
+    for (auto& r : routines_)
+        if (r.h) r.h.destroy();
+    routines_.clear();
+    // Components may reach their scene's systems while they are released, so objects go first.
+    objects_.clear();
+    systems_.clear();
+}
+
+// ---- building
+
+Object* Scene::makeObject(std::string name, Object* parent, bool isTemplate) {
+    objects_.push_back(std::unique_ptr<Object>(new Object(*this, std::move(name))));
+    Object* o = objects_.back().get();
+    o->template_ = isTemplate || (parent && parent->template_);
+    o->parent_ = parent;
+    if (parent) parent->children_.push_back(o);
+    else (o->template_ ? templateRoots_ : roots_).push_back(o);
+    return o;
+}
+
+Object* Scene::createObject(std::string name, Object* parent) {
+    Object* o = makeObject(std::move(name), parent, false);
+    setActiveRecursive(*o);
+    return o;
+}
+
+Object* Scene::createTemplate(std::string name, Object* parent) { return makeObject(std::move(name), parent, true); }
+
+void Scene::componentAdded(Component& c) {
+    Object& o = c.object();
+    if (o.template_) return;
+    uint32_t hooks = c.classInfo().hooks;
+    if (hooks & kHookFrame) frameList_.push_back(&c);
+    if (hooks & kHookLateFrame) lateList_.push_back(&c);
+    if (hooks & kHookPhysicsStep) physicsList_.push_back(&c);
+    if (live_ && o.activeInHierarchy_) {
+        createComponent(c);
+        if (c.enabled_ && o.activeInHierarchy_) enableComponent(c);
+    }
+}
+
+namespace {
+void remapValue(Value& v, const std::unordered_map<uint64_t, Ref>& map) {
+    if (v.kind() == Value::Kind::Ref) {
+        Ref r = v.asRef();
+        auto it = map.find((uint64_t{r.index} << 32) | r.gen);
+        if (it != map.end()) v = Value(it->second);
+    } else if (v.kind() == Value::Kind::List) {
+        for (Value& e : v.asList()) remapValue(e, map);
+    }
+}
+uint64_t key(Ref r) { return (uint64_t{r.index} << 32) | r.gen; }
+}  // namespace
+
+Object* Scene::instantiate(const Object& original, std::optional<Vec3> position, std::optional<Quat> rotation,
+                           Object* parent, bool asTemplate) {
+    std::unordered_map<uint64_t, Ref> map;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+
+    auto clone = [&](auto& self, const Object& src, Object* dstParent) -> Object* {
+        Object* o = makeObject(src.name_, dstParent, asTemplate);
+        o->tag_ = src.tag_;
+        o->layer_ = src.layer_;
+        o->activeSelf_ = src.activeSelf_;
+        o->localPos_ = src.localPos_;
+        o->localRot_ = src.localRot_;
+        o->localScale_ = src.localScale_;
+        map[key(src.ref())] = o->ref();
+        for (const auto& sc : src.components_) {
+            if (sc->destroyPending_ || !sc->classInfo().create) continue;
+            std::unique_ptr<Component> dc = sc->classInfo().create();
+            dc->enabled_ = sc->enabled_;
+            map[key(sc->ref())] = dc->ref();
+            pairs.emplace_back(sc.get(), dc.get());
+            dc->object_ = o;
+            o->components_.push_back(std::move(dc));
+        }
+        for (const Object* c : src.children_)
+            if (!c->destroyPending_) self(self, *c, o);
+        return o;
+    };
+    Object* root = clone(clone, original, parent);
+    if (!parent) root->name_ += "(Clone)";
+
+    std::string err;
+    for (auto [src, dst] : pairs) {
+        for (const FieldInfo* f : src->classInfo().allFields()) {
+            if (f->name == "enabled") continue;
+            Value v = f->get(const_cast<Component*>(src));
+            remapValue(v, map);
+            if (!f->set(dst, v, err)) Log::error("instantiate " + original.name_ + ": field " + f->name + ": " + err);
+        }
+    }
+    if (position) root->setPosition(*position);
+    if (rotation) root->setRotation(*rotation);
+    // Register the copies only now, so their hooks see every field in place.
+    for (auto [src, dst] : pairs) componentAdded(*dst);
+    setActiveRecursive(*root);
+    return root;
+}
+
+void Scene::destroy(Object& o, float delay) {
+    if (delay > 0) delayedDestroys_.push_back({Time::timeExact() + delay, o.ref()});
+    else markDestroy(o);
+}
+
+void Scene::destroy(Component& c, float delay) {
+    if (delay > 0) delayedDestroys_.push_back({Time::timeExact() + delay, c.ref()});
+    else markDestroy(c);
+}
+
+void Scene::markDestroy(Object& o) {
+    if (o.destroyPending_) return;
+    o.destroyPending_ = true;
+    destroyObjects_.push_back(&o);
+}
+
+void Scene::markDestroy(Component& c) {
+    if (c.destroyQueued_ || c.destroyPending_) return;
+    c.destroyQueued_ = true;
+    destroyComponents_.push_back(&c);
+}
+
+// ---- activity
+
+void Scene::setActiveRecursive(Object& o) {
+    if (o.template_) return;
+    bool parentActive = o.parent_ ? o.parent_->activeInHierarchy_ : true;
+    bool now = live_ && parentActive && o.activeSelf_ && !o.destroyPending_;
+    if (now == o.activeInHierarchy_) return;
+    o.activeInHierarchy_ = now;
+    if (now) onBecameActive(o);
+    else onBecameInactive(o);
+    for (size_t i = 0; i < o.children_.size(); ++i) setActiveRecursive(*o.children_[i]);
+}
+
+void Scene::onBecameActive(Object& o) {
+    for (size_t i = 0; i < o.components_.size() && o.activeInHierarchy_; ++i) {
+        Component& c = *o.components_[i];
+        if (c.destroyPending_) continue;
+        createComponent(c);
+        if (c.enabled_ && o.activeInHierarchy_) enableComponent(c);
+    }
+}
+
+void Scene::onBecameInactive(Object& o) {
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        disableComponent(c);
+        stopRoutines(c);
+    }
+}
+
+void Scene::createComponent(Component& c) {
+    if (c.created_) return;
+    c.created_ = true;
+    c.onCreate();
+}
+
+void Scene::enableComponent(Component& c) {
+    if (c.enabledCalled_ || c.destroyPending_) return;
+    c.enabledCalled_ = true;
+    c.onEnable();
+    if (!c.started_ && !c.startQueued_) {
+        c.startQueued_ = true;
+        startQueue_.push_back(&c);
+    }
+}
+
+void Scene::disableComponent(Component& c) {
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    c.onDisable();
+}
+
+// ---- finding
+
+namespace {
+const Object* findByName(const Object& o, std::string_view name, bool includeInactive) {
+    if (o.destroyed() || (!includeInactive && !o.activeInHierarchy())) return nullptr;
+    if (o.name() == name) return &o;
+    for (const Object* c : o.children())
+        if (const Object* f = findByName(*c, name, includeInactive)) return f;
+    return nullptr;
+}
+}  // namespace
+
+Object* Scene::find(std::string_view path, bool includeInactive) const {
+    if (path.empty()) return nullptr;
+    const Object* hit = nullptr;
+    if (path.find('/') != std::string_view::npos) {
+        if (path.front() == '/') path.remove_prefix(1);
+        size_t slash = path.find('/');
+        std::string_view first = path.substr(0, slash);
+        for (const Object* r : roots_) {
+            if (r->destroyed() || r->name() != first) continue;
+            hit = slash == std::string_view::npos ? r : r->findChild(path.substr(slash + 1));
+            if (hit) break;
+        }
+        if (hit && !includeInactive && !hit->activeInHierarchy()) hit = nullptr;
+    } else {
+        for (const Object* r : roots_)
+            if ((hit = findByName(*r, path, includeInactive))) break;
+    }
+    return const_cast<Object*>(hit);
+}
+
+Object* Scene::findWithTag(std::string_view tag) const {
+    Object* hit = nullptr;
+    forEachObject([&](Object& o) {
+        if (!hit && o.activeInHierarchy() && o.compareTag(tag)) hit = &o;
+    });
+    return hit;
+}
+
+std::vector<Object*> Scene::findAllWithTag(std::string_view tag) const {
+    std::vector<Object*> out;
+    forEachObject([&](Object& o) {
+        if (o.activeInHierarchy() && o.compareTag(tag)) out.push_back(&o);
+    });
+    return out;
+}
+
+void Scene::collectScene(const Object& o, const ClassInfo& cls, bool includeInactive,
+                         std::vector<Component*>& out) const {
+    if (o.destroyed() || (!includeInactive && !o.activeInHierarchy())) return;
+    for (const auto& c : o.components())
+        if (!c->destroyPending_ && c->classInfo().isA(cls)) out.push_back(c.get());
+    for (const Object* ch : o.children()) collectScene(*ch, cls, includeInactive, out);
+}
+
+std::vector<Component*> Scene::findAll(const ClassInfo& cls, bool includeInactive) const {
+    std::vector<Component*> out;
+    for (const Object* r : roots_) collectScene(*r, cls, includeInactive, out);
+    return out;
+}
+
+void Scene::forEachObject(const std::function<void(Object&)>& fn, bool includeTemplates) const {
+    auto walk = [&](auto& self, Object& o) -> void {
+        if (o.destroyed()) return;
+        fn(o);
+        for (size_t i = 0; i < o.children_.size(); ++i) self(self, *o.children_[i]);
+    };
+    for (size_t i = 0; i < roots_.size(); ++i) walk(walk, *roots_[i]);
+    if (includeTemplates)
+        for (size_t i = 0; i < templateRoots_.size(); ++i) walk(walk, *templateRoots_[i]);
+}
+
+// ---- delayed calls
+
+bool Scene::invoke(Component& target, std::string_view method, float delay) {
+    const MethodInfo* m = target.classInfo().method(method);
+    if (!m) {
+        Log::error("invoke: " + target.classInfo().name + " has no method " + std::string(method));
+        return false;
+    }
+    invoke(target, *m, delay);
+    return true;
+}
+
+void Scene::invoke(Component& target, const MethodInfo& method, float delay) {
+    invokes_.push_back({Time::timeExact() + std::max(0.f, delay), invokeSeq_++, Handle<Component>(&target), &method});
+    std::push_heap(invokes_.begin(), invokes_.end(), [](auto& a, auto& b) { return invokeLater(a, b); });
+}
+
+void Scene::popInvoke() {
+    std::pop_heap(invokes_.begin(), invokes_.end(), [](auto& a, auto& b) { return invokeLater(a, b); });
+    invokes_.pop_back();
+}
+
+void Scene::cancelInvoke(const Component& target, std::string_view method) {
+    for (Invoke& i : invokes_)
+        if (i.method && i.target.ref() == target.ref() && i.method->name == method) i.method = nullptr;
+}
+
+void Scene::cancelInvoke(const Component& target) {
+    for (Invoke& i : invokes_)
+        if (i.target.ref() == target.ref()) i.method = nullptr;
+}
+
+bool Scene::isInvoking(const Component& target, std::string_view method) const {
+    for (const Invoke& i : invokes_)
+        if (i.method && i.target.ref() == target.ref() && i.method->name == method) return true;
+    return false;
+}
+
+bool Scene::isInvoking(const Component& target) const {
+    for (const Invoke& i : invokes_)
+        if (i.method && i.target.ref() == target.ref()) return true;
+    return false;
+}
+
+// ---- routines
+
+void Wait::await_suspend(Routine::Handle h) const noexcept {
+    h.promise().resumeAt = Time::timeExact() + seconds;
+    h.promise().nextFrame = true;
+    h.promise().frame = Time::frameCount();
+}
+
+void Scene::startRoutine(Component& owner, Routine r) {
+    Routine::Handle h = r.release();
+    if (!h) return;
+    if (!owner.isActiveAndEnabled() && !owner.object().activeInHierarchy()) {
+        Log::warning("startRoutine: " + owner.object().name() + " is inactive; the routine does not run");
+        h.destroy();
+        return;
+    }
+    h.resume();
+    if (h.done()) h.destroy();
+    else routines_.push_back({Handle<Component>(&owner), h});
+}
+
+void Scene::stopRoutines(const Component& owner) {
+    for (RoutineSlot& r : routines_)
+        if (r.owner.ref() == owner.ref()) r.owner.reset();  // released in the routine phase
+}
+
+// ---- the frame
+
+void Scene::activate() {
+    live_ = true;
+    for (size_t i = 0; i < roots_.size(); ++i) setActiveRecursive(*roots_[i]);
+    for (auto& s : systems_) s.sys->onSceneLive();
+}
+
+void Scene::runStarts() {
+    // Index loop: a start may enable or spawn more, which then start in this same pass.
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i];
+        c->startQueued_ = false;
+        if (c->started_ || c->destroyPending_ || !c->enabledCalled_) continue;
+        c->started_ = true;
+        c->onStart();
+    }
+    startQueue_.clear();
+}
+
+void Scene::physicsStep(float dt) {
+    Time::setInPhysics(true);
+    const size_t n = physicsList_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = physicsList_[i];
+        if (c->enabledCalled_ && c->started_ && !c->destroyPending_) c->onPhysicsStep();
+    }
+    for (auto& s : systems_) s.sys->physicsStep(dt);
+    Time::setInPhysics(false);
+}
+
+void Scene::frame(float dt) {
+    const size_t n = frameList_.size();
+    Component* const* list = frameList_.data();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c->enabledCalled_ && c->started_ && !c->destroyPending_) {
+            c->onFrame();
+            list = frameList_.data();  // onFrame may have spawned (and grown the list)
+        }
+    }
+    for (auto& s : systems_) s.sys->frame(dt);
+}
+
+void Scene::runDelayed() {
+    const double now = Time::timeExact() + kTimeSlack;
+    const uint64_t lastSeq = invokeSeq_;  // calls scheduled while firing wait for the next frame
+    while (!invokes_.empty() && invokes_.front().due <= now && invokes_.front().seq < lastSeq) {
+        Invoke inv = invokes_.front();
+        popInvoke();
+        if (!inv.method) continue;
+        Component* c = inv.target.get();
+        if (!c || c->destroyPending_) continue;
+        inv.method->call(c, Value());
+    }
+
+    const size_t n = routines_.size();
+    const int64_t frameNow = Time::frameCount();
+    for (size_t i = 0; i < n; ++i) {
+        Routine::Handle h = routines_[i].h;
+        if (!h || !routines_[i].owner) continue;
+        auto& p = h.promise();
+        if (p.resumeAt > now || p.frame >= frameNow) continue;
+        h.resume();
+        if (h.done()) routines_[i].owner.reset();
+    }
+    std::erase_if(routines_, [](RoutineSlot& r) {
+        if (r.owner) return false;
+        if (r.h) r.h.destroy();
+        return true;
+    });
+}
+
+void Scene::lateFrame(float dt) {
+    const size_t n = lateList_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = lateList_[i];
+        if (c->enabledCalled_ && c->started_ && !c->destroyPending_) c->onLateFrame();
+    }
+    for (auto& s : systems_) s.sys->lateFrame(dt);
+}
+
+void Scene::flushDestroyed() {
+    if (!delayedDestroys_.empty()) {
+        const double now = Time::timeExact() + kTimeSlack;
+        for (size_t i = 0; i < delayedDestroys_.size(); ++i) {
+            if (delayedDestroys_[i].due > now) continue;
+            Base* b = Registry::get(delayedDestroys_[i].target);
+            if (auto* o = dynamic_cast<Object*>(b)) markDestroy(*o);
+            else if (auto* c = dynamic_cast<Component*>(b)) markDestroy(*c);
+            delayedDestroys_[i].target = {};
+        }
+        std::erase_if(delayedDestroys_, [](const PendingDestroy& d) { return d.target.gen == 0; });
+    }
+    if (destroyObjects_.empty() && destroyComponents_.empty()) {
+        for (auto& s : systems_) s.sys->endFrame();
+        return;
+    }
+
+    // Hooks first (they may destroy more), then release memory once nothing runs any more.
+    std::vector<Object*> doomedRoots;
+    auto runHooks = [&](auto& self, Object& o) -> void {
+        o.destroyPending_ = true;
+        if (o.activeInHierarchy_) {
+            o.activeInHierarchy_ = false;
+            onBecameInactive(o);
+        }
+        for (size_t i = 0; i < o.components_.size(); ++i) {
+            Component& c = *o.components_[i];
+            c.destroyPending_ = true;
+            stopRoutines(c);
+            if (c.created_) {
+                c.created_ = false;
+                c.onDestroy();
+            }
+        }
+        for (size_t i = 0; i < o.children_.size(); ++i) self(self, *o.children_[i]);
+    };
+    for (int guard = 0; guard < 64 && (!destroyObjects_.empty() || !destroyComponents_.empty()); ++guard) {
+        std::vector<Object*> objs;
+        objs.swap(destroyObjects_);
+        std::vector<Component*> comps;
+        comps.swap(destroyComponents_);
+        for (Object* o : objs) {
+            runHooks(runHooks, *o);
+            doomedRoots.push_back(o);
+        }
+        for (Component* c : comps) {
+            c->destroyPending_ = true;
+            disableComponent(*c);
+            stopRoutines(*c);
+            if (c->created_) {
+                c->created_ = false;
+                c->onDestroy();
+            }
+        }
+    }
+
+    // Detach doomed subtrees from the living hierarchy.
+    for (Object* o : doomedRoots) {
+        if (o->parent_ && !o->parent_->destroyPending_) std::erase(o->parent_->children_, o);
+        else if (!o->parent_) std::erase(o->template_ ? templateRoots_ : roots_, o);
+    }
+    auto gone = [](Component* c) { return c->destroyPending_; };
+    std::erase_if(frameList_, gone);
+    std::erase_if(lateList_, gone);
+    std::erase_if(physicsList_, gone);
+    std::erase_if(startQueue_, gone);
+    for (auto& op : objects_)
+        if (!op->destroyPending_) std::erase_if(op->components_, [](auto& c) { return c->destroyPending_; });
+    std::erase_if(objects_, [](auto& op) { return op->destroyPending_; });
+    for (auto& s : systems_) s.sys->endFrame();
+}
+
+void Scene::quit() {
+    for (Component* c : findAll(ClassInfo::of<Component>(), true))
+        if (c->created_) c->onQuit();
+}
+
+void Scene::unload() {
+    unloading_ = true;
+    for (Object* r : roots_) markDestroy(*r);
+    for (Object* r : templateRoots_) markDestroy(*r);
+    delayedDestroys_.clear();
+    invokes_.clear();
+    flushDestroyed();
+    live_ = false;
+}
+
+void Scene::addSystem(std::type_index t, std::unique_ptr<SceneSystem> s) {
+    systems_.push_back({t, std::move(s)});
+    std::stable_sort(systems_.begin(), systems_.end(),
+                     [](const SystemSlot& a, const SystemSlot& b) { return a.sys->order() < b.sys->order(); });
+    if (live_) {
+        for (auto& slot : systems_)
+            if (slot.type == t) slot.sys->onSceneLive();
+    }
+}
+
+}  // namespace sky

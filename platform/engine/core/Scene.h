@@ -1,0 +1,173 @@
+#pragma once
+// Scene: owns its objects (and through them their components), runs their hooks in creation order, keeps the
+// delayed calls, routines and deferred destruction, answers finds, spawns copies of templates, and holds the
+// per-scene systems (physics world, navigation, animation) that engine parts register.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/engine/core/Component.h"
+
+namespace sky {
+
+struct MethodInfo;
+
+// A per-scene service run by the frame loop (the physics world, the navigation crowd, the animators).
+class SceneSystem {
+public:
+    virtual ~SceneSystem() = default;
+    virtual int order() const { return 0; }      // lower runs first within a phase
+    virtual void onSceneLive() {}                // the scene has been created and made active
+    virtual void physicsStep(float /*dt*/) {}    // after every component's onPhysicsStep
+    virtual void frame(float /*dt*/) {}          // after every component's onFrame
+    virtual void lateFrame(float /*dt*/) {}      // after every component's onLateFrame
+    virtual void endFrame() {}                   // after destruction
+};
+
+class Scene {
+public:
+    explicit Scene(std::string name);
+    ~Scene();  // releases everything without hooks; call unload() first for an orderly end
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    bool live() const { return live_; }
+
+    // ---- building
+    Object* createObject(std::string name, Object* parent = nullptr);
+    Object* createTemplate(std::string name, Object* parent = nullptr);  // kept outside the running scene
+    // A copy of a template's whole hierarchy with its components' fields; references inside the copied
+    // hierarchy point at the copies. Lands at the scene root (or under `parent`).
+    Object* instantiate(const Object& original, std::optional<Vec3> position = {},
+                        std::optional<Quat> rotation = {}, Object* parent = nullptr, bool asTemplate = false);
+    void destroy(Object& o, float delay = 0);
+    void destroy(Component& c, float delay = 0);
+
+    // ---- finding (active objects unless includeInactive; templates never)
+    const std::vector<Object*>& roots() const { return roots_; }
+    const std::vector<Object*>& templateRoots() const { return templateRoots_; }
+    Object* find(std::string_view nameOrPath, bool includeInactive = false) const;
+    Object* findWithTag(std::string_view tag) const;
+    std::vector<Object*> findAllWithTag(std::string_view tag) const;
+    std::vector<Component*> findAll(const ClassInfo& cls, bool includeInactive) const;  // scene order
+    template <class T>
+    T* findOne(bool includeInactive = false) const {
+        auto all = findAll(ClassInfo::of<T>(), includeInactive);
+        return all.empty() ? nullptr : static_cast<T*>(all.front());
+    }
+    template <class T>
+    std::vector<T*> findAllOf(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : findAll(ClassInfo::of<T>(), includeInactive)) out.push_back(static_cast<T*>(c));
+        return out;
+    }
+    void forEachObject(const std::function<void(Object&)>& fn, bool includeTemplates = false) const;
+    size_t objectCount() const { return objects_.size(); }
+
+    // ---- delayed calls
+    bool invoke(Component& target, std::string_view method, float delay);
+    void invoke(Component& target, const MethodInfo& method, float delay);
+    void cancelInvoke(const Component& target, std::string_view method);
+    void cancelInvoke(const Component& target);
+    bool isInvoking(const Component& target, std::string_view method) const;
+    bool isInvoking(const Component& target) const;
+    size_t pendingInvokes() const { return invokes_.size(); }
+
+    // ---- routines
+    void startRoutine(Component& owner, Routine r);
+    void stopRoutines(const Component& owner);
+
+    // ---- systems
+    template <class S>
+    S& system() {
+        for (auto& s : systems_)
+            if (s.type == std::type_index(typeid(S))) return static_cast<S&>(*s.sys);
+        auto owned = std::make_unique<S>(*this);
+        S& ref = *owned;
+        addSystem(std::type_index(typeid(S)), std::move(owned));
+        return ref;
+    }
+    template <class S>
+    S* findSystem() const {
+        for (auto& s : systems_)
+            if (s.type == std::type_index(typeid(S))) return static_cast<S*>(s.sys.get());
+        return nullptr;
+    }
+
+    // ---- driven by the engine's frame loop
+    void activate();          // make live: onCreate / onEnable for everything active
+    void runStarts();         // onStart of everything that has not started
+    void physicsStep(float dt);
+    void frame(float dt);     // onFrame, systems' frame
+    void runDelayed();        // delayed calls and routines that are due
+    void lateFrame(float dt); // onLateFrame, systems' lateFrame
+    void flushDestroyed();    // deferred destruction
+    void quit();              // onQuit everywhere
+    void unload();            // destroy everything with its hooks
+
+    // Used by the engine's components.
+    void componentAdded(Component& c);
+    void setActiveRecursive(Object& o);
+
+private:
+    friend class Object;
+    friend class Component;
+    struct Invoke {
+        double due;
+        uint64_t seq;
+        Handle<Component> target;
+        const MethodInfo* method;  // null once cancelled
+    };
+    struct RoutineSlot {
+        Handle<Component> owner;
+        Routine::Handle h;
+    };
+    struct PendingDestroy {
+        double due;
+        Ref target;  // an object or a component
+    };
+    struct SystemSlot {
+        std::type_index type;
+        std::unique_ptr<SceneSystem> sys;
+    };
+
+    Object* makeObject(std::string name, Object* parent, bool isTemplate);
+    void addSystem(std::type_index t, std::unique_ptr<SceneSystem> s);
+    void onBecameActive(Object& o);
+    void onBecameInactive(Object& o);
+    void createComponent(Component& c);
+    void enableComponent(Component& c);
+    void disableComponent(Component& c);
+    void markDestroy(Object& o);
+    void markDestroy(Component& c);
+    void destroyNow(Object& o);
+    void destroyComponentNow(Component& c);
+    void collectScene(const Object& o, const ClassInfo& cls, bool includeInactive, std::vector<Component*>& out) const;
+    void compactLists();
+    void popInvoke();
+
+    std::string name_;
+    bool live_ = false;
+    bool unloading_ = false;
+    std::vector<std::unique_ptr<Object>> objects_;  // creation order
+    std::vector<Object*> roots_;
+    std::vector<Object*> templateRoots_;
+    // Hook lists: only classes that override the hook are here, in creation order.
+    std::vector<Component*> frameList_, lateList_, physicsList_;
+    bool listsDirty_ = false;
+    std::vector<Component*> startQueue_;
+    std::vector<Invoke> invokes_;  // a min-heap on (due, seq)
+    uint64_t invokeSeq_ = 0;
+    std::vector<RoutineSlot> routines_;
+    std::vector<PendingDestroy> delayedDestroys_;
+    std::vector<Object*> destroyObjects_;
+    std::vector<Component*> destroyComponents_;
+    std::vector<SystemSlot> systems_;
+};
+
+}  // namespace sky

@@ -1,0 +1,381 @@
+#include "platform/engine/core/SceneLoader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/engine/core/Math.h"
+
+namespace sky {
+
+namespace {
+
+using json = nlohmann::json;
+
+struct LoadError {
+    std::string message;
+};
+
+std::string jsonType(const json& j) {
+    if (j.is_null()) return "null";
+    if (j.is_boolean()) return "a bool";
+    if (j.is_number_integer() || j.is_number_unsigned()) return "an integer";
+    if (j.is_number()) return "a number";
+    if (j.is_string()) return "a string";
+    if (j.is_array()) return "an array";
+    return "an object";
+}
+
+struct File {
+    std::string path;  // as shown in messages
+    std::map<std::string, Ref, std::less<>> ids;
+    struct Pending {
+        Component* comp;
+        const FieldInfo* field;
+        const json* value;
+        std::string where;
+    };
+    std::vector<Pending> pending;
+};
+
+class Loader {
+public:
+    Loader(Scene& scene, std::string scenesDir) : scene_(scene), dir_(std::move(scenesDir)) {}
+
+    void loadScene(const std::string& path) {
+        File f{path};
+        json root = readJson(path);
+        if (!root.is_object()) fail(f, "", "the file must hold a JSON object");
+        for (auto& [k, v] : root.items()) {
+            if (k != "name" && k != "objects") fail(f, "/" + k, "unknown key '" + k + "'");
+            (void)v;
+        }
+        if (root.contains("objects")) {
+            const json& objs = root["objects"];
+            if (!objs.is_array()) fail(f, "/objects", "expected an array, found " + jsonType(objs));
+            for (size_t i = 0; i < objs.size(); ++i)
+                buildObject(f, objs[i], "/objects/" + std::to_string(i), nullptr, false);
+        }
+        resolve(f);
+    }
+
+    static std::string syntaxMessage(const std::string& text, const json::parse_error& e) {
+        size_t pos = std::min<size_t>(e.byte ? e.byte - 1 : 0, text.size());
+        size_t line = 1 + std::count(text.begin(), text.begin() + pos, '\n');
+        size_t lastNl = text.rfind('\n', pos ? pos - 1 : 0);
+        size_t col = lastNl == std::string::npos ? pos + 1 : pos - lastNl;
+        std::string what = e.what();
+        if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
+        return "line " + std::to_string(line) + ", column " + std::to_string(col) + ": " + what;
+    }
+
+private:
+    [[noreturn]] void fail(const File& f, const std::string& where, const std::string& why) {
+        throw LoadError{f.path + ": " + (where.empty() ? "/" : where) + ": " + why};
+    }
+
+    json readJson(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw LoadError{path + ": cannot be read"};
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string text = ss.str();
+        try {
+            return json::parse(text);
+        } catch (const json::parse_error& e) {
+            throw LoadError{path + ": " + syntaxMessage(text, e)};
+        }
+    }
+
+    static Vec3 vec3(const File& f, const json& j, const std::string& where, Loader& self) {
+        if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+            self.fail(f, where, "expected [x, y, z], found " + jsonType(j));
+        return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    }
+
+    void addId(File& f, const json& obj, const std::string& where, Ref ref) {
+        if (!obj.contains("id")) return;
+        const json& id = obj["id"];
+        if (!id.is_string() || id.get<std::string>().empty())
+            fail(f, where + "/id", "expected a non-empty string, found " + jsonType(id));
+        if (!f.ids.emplace(id.get<std::string>(), ref).second)
+            fail(f, where + "/id", "duplicate id '" + id.get<std::string>() + "'");
+    }
+
+    void applyCommon(File& f, const json& j, const std::string& where, Object& o) {
+        if (j.contains("name")) {
+            if (!j["name"].is_string()) fail(f, where + "/name", "expected a string, found " + jsonType(j["name"]));
+            o.setName(j["name"].get<std::string>());
+        }
+        if (j.contains("tag")) {
+            if (!j["tag"].is_string()) fail(f, where + "/tag", "expected a string, found " + jsonType(j["tag"]));
+            o.setTag(j["tag"].get<std::string>());
+        }
+        if (j.contains("layer")) {
+            const json& l = j["layer"];
+            if (!l.is_number_integer() || l.get<int64_t>() < 0 || l.get<int64_t>() > 31)
+                fail(f, where + "/layer", "expected an integer 0 to 31");
+            o.setLayer(l.get<int>());
+        }
+        if (j.contains("active")) {
+            if (!j["active"].is_boolean()) fail(f, where + "/active", "expected true or false, found " + jsonType(j["active"]));
+            o.setActive(j["active"].get<bool>());
+        }
+        if (j.contains("position")) o.setLocalPosition(vec3(f, j["position"], where + "/position", *this));
+        if (j.contains("rotation")) o.setLocalEulerAngles(vec3(f, j["rotation"], where + "/rotation", *this));
+        if (j.contains("scale")) o.setLocalScale(vec3(f, j["scale"], where + "/scale", *this));
+    }
+
+    Object* buildObject(File& f, const json& j, const std::string& where, Object* parent, bool asTemplate) {
+        if (!j.is_object()) fail(f, where, "expected an object, found " + jsonType(j));
+        static const char* const kKeys[] = {"name", "id", "tag", "layer", "active", "position", "rotation",
+                                            "scale", "components", "children", "template"};
+        for (auto& [k, v] : j.items()) {
+            (void)v;
+            if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* s) { return k == s; }) ==
+                std::end(kKeys))
+                fail(f, where + "/" + k, "unknown key '" + k + "'");
+        }
+
+        if (j.contains("template")) {
+            if (j.contains("components") || j.contains("children"))
+                fail(f, where, "a template copy takes no components or children of its own");
+            const json& t = j["template"];
+            if (!t.is_string()) fail(f, where + "/template", "expected a template name, found " + jsonType(t));
+            Object* tmpl = templateRoot(f, t.get<std::string>(), where + "/template", true);
+            Object* o = scene_.instantiate(*tmpl, {}, {}, parent, asTemplate);
+            o->setName(tmpl->name());
+            applyCommon(f, j, where, *o);
+            addId(f, j, where, o->ref());
+            return o;
+        }
+
+        Object* o = asTemplate ? scene_.createTemplate("Object", parent) : scene_.createObject("Object", parent);
+        applyCommon(f, j, where, *o);
+        addId(f, j, where, o->ref());
+
+        if (j.contains("components")) {
+            const json& comps = j["components"];
+            if (!comps.is_array()) fail(f, where + "/components", "expected an array, found " + jsonType(comps));
+            for (size_t i = 0; i < comps.size(); ++i)
+                buildComponent(f, comps[i], where + "/components/" + std::to_string(i), *o);
+        }
+        if (j.contains("children")) {
+            const json& kids = j["children"];
+            if (!kids.is_array()) fail(f, where + "/children", "expected an array, found " + jsonType(kids));
+            for (size_t i = 0; i < kids.size(); ++i)
+                buildObject(f, kids[i], where + "/children/" + std::to_string(i), o, asTemplate);
+        }
+        return o;
+    }
+
+    void buildComponent(File& f, const json& j, const std::string& where, Object& o) {
+        if (!j.is_object()) fail(f, where, "expected an object, found " + jsonType(j));
+        for (auto& [k, v] : j.items()) {
+            (void)v;
+            if (k != "class" && k != "id" && k != "enabled" && k != "fields")
+                fail(f, where + "/" + k, "unknown key '" + k + "'");
+        }
+        if (!j.contains("class") || !j["class"].is_string()) fail(f, where + "/class", "expected a class name");
+        const std::string cls = j["class"].get<std::string>();
+        const ClassInfo* info = ClassInfo::find(cls);
+        if (!info) fail(f, where + "/class", "unknown class '" + cls + "'");
+        if (!info->create) fail(f, where + "/class", "class '" + cls + "' cannot be created");
+        Component* c = o.addComponent(*info);
+        addId(f, j, where, c->ref());
+        if (j.contains("enabled")) {
+            if (!j["enabled"].is_boolean()) fail(f, where + "/enabled", "expected true or false");
+            c->setEnabled(j["enabled"].get<bool>());
+        }
+        if (j.contains("fields")) {
+            const json& fields = j["fields"];
+            if (!fields.is_object()) fail(f, where + "/fields", "expected an object, found " + jsonType(fields));
+            for (auto it = fields.begin(); it != fields.end(); ++it) {
+                const FieldInfo* fi = info->field(it.key());
+                std::string fw = where + "/fields/" + it.key();
+                if (!fi) fail(f, fw, "unknown field '" + it.key() + "' of " + cls);
+                if (fi->name == "enabled") fail(f, fw, "'enabled' belongs beside 'fields'");
+                f.pending.push_back({c, fi, &it.value(), fw});
+            }
+        }
+    }
+
+    Object* templateRoot(File& f, const std::string& name, const std::string& where, bool asCopy) {
+        if (auto it = templates_.find(name); it != templates_.end()) {
+            if (asCopy && std::find(loading_.begin(), loading_.end(), name) != loading_.end()) {
+                std::string chain;
+                for (auto& n : loading_) chain += n + " -> ";
+                fail(f, where, "template cycle: " + chain + name);
+            }
+            return it->second;
+        }
+        if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.front() == '.')
+            fail(f, where, "bad template name '" + name + "'");
+        std::string path = dir_ + "/templates/" + name + ".json";
+        if (!std::filesystem::exists(path)) fail(f, where, "no template '" + name + "' (" + path + ")");
+        loading_.push_back(name);
+        File tf{path};
+        json root = readJson(path);
+        // Register the root first so the template's own fields may name it.
+        Object* o = buildTemplateFile(tf, root, name);
+        loading_.pop_back();
+        return o;
+    }
+
+    Object* buildTemplateFile(File& tf, const json& root, const std::string& name) {
+        if (!root.is_object()) fail(tf, "", "a template file holds one object");
+        if (root.contains("template")) {
+            Object* o = buildObject(tf, root, "", nullptr, true);
+            templates_[name] = o;
+            resolve(tf);
+            return o;
+        }
+        Object* o = scene_.createTemplate(name);
+        templates_[name] = o;
+        json body = root;
+        buildInto(tf, body, *o);
+        resolve(tf);
+        return o;
+    }
+
+    void buildInto(File& f, const json& j, Object& o) {
+        static const char* const kKeys[] = {"name", "id", "tag", "layer", "active", "position",
+                                            "rotation", "scale", "components", "children"};
+        for (auto& [k, v] : j.items()) {
+            (void)v;
+            if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* s) { return k == s; }) ==
+                std::end(kKeys))
+                fail(f, "/" + k, "unknown key '" + k + "'");
+        }
+        applyCommon(f, j, "", o);
+        addId(f, j, "", o.ref());
+        if (j.contains("components")) {
+            const json& comps = j["components"];
+            if (!comps.is_array()) fail(f, "/components", "expected an array, found " + jsonType(comps));
+            for (size_t i = 0; i < comps.size(); ++i) buildComponent(f, comps[i], "/components/" + std::to_string(i), o);
+        }
+        if (j.contains("children")) {
+            const json& kids = j["children"];
+            if (!kids.is_array()) fail(f, "/children", "expected an array, found " + jsonType(kids));
+            for (size_t i = 0; i < kids.size(); ++i) buildObject(f, kids[i], "/children/" + std::to_string(i), &o, true);
+        }
+    }
+
+    Value toValue(File& f, const TypeDesc& t, const json& j, const std::string& where) {
+        using K = TypeDesc::Kind;
+        auto wrong = [&](const std::string& want) { fail(f, where, "expected " + want + ", found " + jsonType(j)); };
+        auto vec = [&](size_t n) -> std::vector<float> {
+            if (!j.is_array() || j.size() != n || !std::all_of(j.begin(), j.end(), [](auto& e) { return e.is_number(); }))
+                wrong("an array of " + std::to_string(n) + " numbers");
+            std::vector<float> v;
+            for (auto& e : j) v.push_back(e.get<float>());
+            return v;
+        };
+        switch (t.kind) {
+            case K::Bool:
+                if (!j.is_boolean()) wrong("true or false");
+                return Value(j.get<bool>());
+            case K::Int:
+                if (!j.is_number_integer() && !j.is_number_unsigned()) wrong("an integer");
+                if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(INT64_MAX)) wrong("an integer in range");
+                return Value(j.get<int64_t>());
+            case K::Float:
+                if (!j.is_number()) wrong("a number");
+                return Value(j.get<double>());
+            case K::String:
+                if (!j.is_string()) wrong("a string");
+                return Value(j.get<std::string>());
+            case K::Vec2: {
+                auto v = vec(2);
+                return Value(Vec2(v[0], v[1]));
+            }
+            case K::Vec3:
+            case K::Quat: {
+                auto v = vec(3);
+                return Value(Vec3(v[0], v[1], v[2]));
+            }
+            case K::Vec4: {
+                auto v = vec(4);
+                return Value(Vec4(v[0], v[1], v[2], v[3]));
+            }
+            case K::Object:
+            case K::Component: {
+                if (j.is_null()) return Value();
+                if (!j.is_string()) wrong("a reference (\"#id\", \"/Path\", \"@Template\" or null)");
+                return Value(reference(f, j.get<std::string>(), where));
+            }
+            case K::List: {
+                if (!j.is_array()) wrong("an array");
+                Value::List l;
+                for (size_t i = 0; i < j.size(); ++i)
+                    l.push_back(toValue(f, *t.elem, j[i], where + "/" + std::to_string(i)));
+                return Value(std::move(l));
+            }
+        }
+        wrong("a value");
+    }
+
+    Ref reference(File& f, const std::string& s, const std::string& where) {
+        if (s.size() > 1 && s[0] == '#') {
+            auto it = f.ids.find(std::string_view(s).substr(1));
+            if (it == f.ids.end()) fail(f, where, "dangling reference '" + s + "': no such id in this file");
+            return it->second;
+        }
+        if (s.size() > 1 && s[0] == '@') return templateRoot(f, s.substr(1), where, false)->ref();
+        if (s.size() > 1 && s[0] == '/') {
+            Object* o = scene_.find(s, true);
+            if (!o) fail(f, where, "dangling reference '" + s + "': no object at that path");
+            return o->ref();
+        }
+        fail(f, where, "bad reference '" + s + "' (expected \"#id\", \"/Path\" or \"@Template\")");
+    }
+
+    void resolve(File& f) {
+        std::string err;
+        for (auto& p : f.pending) {
+            Value v = toValue(f, *p.field->type, *p.value, p.where);
+            if (!p.field->set(p.comp, v, err)) fail(f, p.where, err);
+        }
+        f.pending.clear();
+    }
+
+    Scene& scene_;
+    std::string dir_;
+    std::map<std::string, Object*, std::less<>> templates_;
+    std::vector<std::string> loading_;
+};
+
+}  // namespace
+
+std::unique_ptr<Scene> SceneLoader::loadFile(const std::string& file, const std::string& scenesDir, std::string& error) {
+    std::string name = std::filesystem::path(file).stem().string();
+    auto scene = std::make_unique<Scene>(name);
+    try {
+        Loader(*scene, scenesDir).loadScene(file);
+    } catch (const LoadError& e) {
+        error = e.message;
+        return nullptr;
+    } catch (const json::exception& e) {
+        error = file + ": " + e.what();
+        return nullptr;
+    }
+    return scene;
+}
+
+std::unique_ptr<Scene> SceneLoader::load(const std::string& scenesDir, const std::string& sceneName, std::string& error) {
+    if (sceneName.empty() || sceneName.find_first_of("/\\") != std::string::npos || sceneName.front() == '.') {
+        error = "bad scene name '" + sceneName + "'";
+        return nullptr;
+    }
+    std::string path = scenesDir + "/" + sceneName + ".json";
+    if (!std::filesystem::exists(path)) {
+        error = "no scene '" + sceneName + "' (" + path + ")";
+        return nullptr;
+    }
+    return loadFile(path, scenesDir, error);
+}
+
+}  // namespace sky

@@ -1,0 +1,30 @@
+#pragma once
+// SceneLoader: builds a scene from its JSON description (scenes/NAME.json), with templates from
+// scenes/templates/NAME.json. The new scene is not live yet: the engine activates it when it takes over.
+//
+//   { "name": "GamePlay",
+//     "objects": [
+//       { "name": "Hero", "id": "hero", "tag": "Player", "layer": 0, "active": true,
+//         "position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+//         "components": [ { "class": "Timer", "id": "timer", "enabled": true,
+//                           "fields": { "jobTime": "#jobText", "bullet": "@Bullet", "speed": 2.5 } } ],
+//         "children": [ ... ] },
+//       { "template": "Building", "name": "Block 1", "position": [40, 0, 0] } ] }
+//
+// References: "#id" names an object or component of the same file, "/Root/Child" an object by path,
+// "@Name" the root of a template file, null none. A template file holds one object, the template's root.
+// A bad file is refused whole with one message: the file, the JSON path and the reason.
+#include <memory>
+#include <string>
+
+#include "platform/engine/core/Scene.h"
+
+namespace sky {
+
+class SceneLoader {
+public:
+    static std::unique_ptr<Scene> load(const std::string& scenesDir, const std::string& sceneName, std::string& error);
+    static std::unique_ptr<Scene> loadFile(const std::string& file, const std::string& scenesDir, std::string& error);
+};
+
+}  // namespace sky

@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Sets everything up and runs Skyhook. Extra arguments go to the game (see README).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+"$root/tools/setup.sh" release skyhook
+exec "$root/build/release/skyhook" "$@"
