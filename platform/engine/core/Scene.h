@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/core/Component.h"
+#include "platform/engine/core/NameMap.h"
 
 namespace sky {
 
@@ -65,6 +66,12 @@ public:
         std::vector<T*> out;
         for (Component* c : findAll(ClassInfo::of<T>(), includeInactive)) out.push_back(static_cast<T*>(c));
         return out;
+    }
+    // Ids given in the scene's description ("#hero"), for the console and tools.
+    void setId(std::string id, Ref target) { ids_[std::move(id)] = target; }
+    Base* findId(std::string_view id) const {
+        auto it = ids_.find(id);
+        return it == ids_.end() ? nullptr : Registry::get(it->second);
     }
     void forEachObject(const std::function<void(Object&)>& fn, bool includeTemplates = false) const;
     size_t objectCount() const { return objects_.size(); }
@@ -168,6 +175,7 @@ private:
     std::vector<Object*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
     std::vector<SystemSlot> systems_;
+    NameMap<Ref> ids_;
 };
 
 }  // namespace sky

@@ -60,6 +60,7 @@ public:
                 buildObject(f, objs[i], "/objects/" + std::to_string(i), nullptr, false);
         }
         resolve(f);
+        for (auto& [id, ref] : f.ids) scene_.setId(id, ref);
     }
 
     static std::string syntaxMessage(const std::string& text, const json::parse_error& e) {

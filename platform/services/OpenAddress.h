@@ -1,0 +1,16 @@
+#pragma once
+// OpenAddress: hands a web address to the desktop's browser. Only plain http and https addresses pass, and
+// each goes to xdg-open as one argument, never through a shell. Main thread only.
+#include <string_view>
+
+namespace sky {
+
+class OpenAddress {
+  public:
+    static bool open(std::string_view url);  // false when refused or when xdg-open could not start
+    static void setHeadless(bool headless);  // headless (the default) only logs; the window turns it off
+    static bool headless();
+    static void waitAll();  // blocks until every opener started so far has exited
+};
+
+}  // namespace sky
