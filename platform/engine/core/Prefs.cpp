@@ -1,0 +1,456 @@
+#include "platform/engine/core/Prefs.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+
+#include "platform/engine/core/Log.h"
+
+namespace sky {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Value = std::variant<int, std::string>;
+
+// Transparent so a string_view key is looked up without building a std::string.
+struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+using ValueMap = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
+
+// Stored in the type column; the value column alone cannot tell "7" the string from 7 the integer everywhere.
+constexpr int kTypeInt = 0;
+constexpr int kTypeString = 1;
+constexpr int kSchemaVersion = 1;
+
+struct DbClose {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StmtFinalize {
+    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+using DbPtr = std::unique_ptr<sqlite3, DbClose>;
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
+
+struct Store {
+    ValueMap live;   // what reads see, unsaved writes included
+    ValueMap saved;  // what the file holds, for dropUnsaved()
+    KeySet dirty;    // keys written or deleted since the last save
+    bool clearPending = false;
+    std::string path;
+    DbPtr db;  // declared before the statements so they are finalized first
+    StmtPtr upsert, erase, eraseAll, begin, commit, rollback;
+};
+
+Store& store() {
+    static Store s;
+    return s;
+}
+
+void closeDb(Store& s) {
+    s.upsert.reset();
+    s.erase.reset();
+    s.eraseAll.reset();
+    s.begin.reset();
+    s.commit.reset();
+    s.rollback.reset();
+    s.db.reset();
+    s.path.clear();
+}
+
+void reset(Store& s) {
+    closeDb(s);
+    s.live.clear();
+    s.saved.clear();
+    s.dirty.clear();
+    s.clearPending = false;
+}
+
+void markDirty(Store& s, std::string_view key) {
+    if (s.dirty.find(key) == s.dirty.end()) s.dirty.emplace(key);
+}
+
+// Why a file could not be used. Corrupt files are set aside; anything else (permissions, disk) is left alone.
+struct Failure {
+    bool corrupt;
+    std::string reason;
+};
+
+Failure sqlFailure(sqlite3* db, int rc, std::string_view what) {
+    const int primary = rc & 0xff;
+    std::string reason(what);
+    reason += ": ";
+    reason += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return {primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB, std::move(reason)};
+}
+
+std::optional<Failure> prepare(sqlite3* db, const char* sql, StmtPtr& out) {
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    out.reset(raw);
+    if (rc != SQLITE_OK) return sqlFailure(db, rc, sql);
+    return std::nullopt;
+}
+
+std::optional<Failure> exec(sqlite3* db, const char* sql) {
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return sqlFailure(db, rc, sql);
+    return std::nullopt;
+}
+
+// Runs a one-column query and returns its first row as text ("" when it has none).
+std::optional<Failure> queryText(sqlite3* db, const char* sql, std::string& out) {
+    StmtPtr st;
+    if (auto f = prepare(db, sql, st)) return f;
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW) {
+        const auto* text = sqlite3_column_text(st.get(), 0);
+        out.assign(text ? reinterpret_cast<const char*>(text) : "", sqlite3_column_bytes(st.get(), 0));
+    } else if (rc == SQLITE_DONE) {
+        out.clear();
+    } else {
+        return sqlFailure(db, rc, sql);
+    }
+    return std::nullopt;
+}
+
+// `empty` is a file with no tables yet: a first start.
+std::optional<Failure> checkSchema(sqlite3* db, bool& empty) {
+    std::string tables, version;
+    if (auto f = queryText(db, "SELECT count(*) FROM sqlite_master", tables)) return f;
+    empty = tables == "0";
+    if (empty) return std::nullopt;
+    if (auto f = queryText(db, "PRAGMA user_version", version)) return f;
+    if (version != std::to_string(kSchemaVersion))
+        return Failure{true,
+                       "wrong schema: version " + version + ", expected " + std::to_string(kSchemaVersion)};
+    return std::nullopt;
+}
+
+std::optional<Failure> createSchema(sqlite3* db) {
+    // In one transaction so a kill during the first start leaves either a full schema or an empty file.
+    if (auto f = exec(db,
+                      "BEGIN IMMEDIATE;"
+                      "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
+                      " value ANY NOT NULL) STRICT, WITHOUT ROWID;"
+                      "PRAGMA user_version = 1;"
+                      "COMMIT;")) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return f;
+    }
+    return std::nullopt;
+}
+
+std::optional<Failure> load(sqlite3* db, ValueMap& out) {
+    StmtPtr st;
+    if (auto f = prepare(db, "SELECT key, type, value FROM prefs", st))
+        return Failure{true, "wrong schema: " + f->reason};
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        const auto* keyText = sqlite3_column_text(st.get(), 0);
+        std::string key(keyText ? reinterpret_cast<const char*>(keyText) : "",
+                        sqlite3_column_bytes(st.get(), 0));
+        const int type = sqlite3_column_int(st.get(), 1);
+        const int storage = sqlite3_column_type(st.get(), 2);
+        if (type == kTypeInt && storage == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(st.get(), 2);
+            if (v < INT32_MIN || v > INT32_MAX)
+                return Failure{true, "integer out of range for key '" + key + "'"};
+            out.emplace(std::move(key), static_cast<int>(v));
+        } else if (type == kTypeString && storage == SQLITE_TEXT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2));
+            out.emplace(std::move(key), std::string(text, sqlite3_column_bytes(st.get(), 2)));
+        } else {
+            return Failure{true, "bad type for key '" + key + "'"};
+        }
+    }
+    if (rc != SQLITE_DONE) return sqlFailure(db, rc, "reading prefs");
+    return std::nullopt;
+}
+
+// SQLite deletes a WAL it cannot use when the connection closes, so a file that is plainly not a database is
+// caught before SQLite sees it, keeping the WAL with it for a bug report. A file with a hot journal is left
+// to SQLite, whose rollback may be what completes its header.
+std::optional<Failure> checkHeader(const std::string& path) {
+    std::error_code ec;
+    if (fs::exists(path + "-journal", ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    static constexpr char kMagic[] = "SQLite format 3";  // with its NUL, the first 16 bytes of every database
+    char head[sizeof kMagic] = {};
+    in.read(head, sizeof head);
+    if (in.gcount() == 0) return std::nullopt;  // empty: a first start that was cut short
+    if (in.gcount() != sizeof head || std::memcmp(head, kMagic, sizeof head) != 0)
+        return Failure{true, "not a database: bad header"};
+    return std::nullopt;
+}
+
+std::optional<Failure> tryOpen(Store& s, const std::string& path) {
+    if (auto f = checkHeader(path)) return f;
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    DbPtr db(raw);
+    if (rc != SQLITE_OK) {
+        Failure f = sqlFailure(db.get(), rc, "open");
+        f.corrupt = false;  // an open that fails is about the file system, not the contents
+        return f;
+    }
+    sqlite3_busy_timeout(db.get(), 2000);
+    if (sqlite3_db_readonly(db.get(), "main") == 1) return Failure{false, "file is read-only"};
+
+    // Everything up to the load only reads, so a file found bad is set aside exactly as it was.
+    std::string integrity, mode;
+    bool empty = false;
+    ValueMap values;
+    if (auto f = queryText(db.get(), "PRAGMA integrity_check", integrity)) return f;
+    if (integrity != "ok") {
+        // SQLite's report runs over many lines; the start of it is enough for one log line.
+        std::replace(integrity.begin(), integrity.end(), '\n', ' ');
+        if (integrity.size() > 160) integrity = integrity.substr(0, 160) + "...";
+        return Failure{true, "integrity check failed: " + integrity};
+    }
+    if (auto f = checkSchema(db.get(), empty)) return f;
+    if (!empty)
+        if (auto f = load(db.get(), values)) return f;
+
+    if (auto f = queryText(db.get(), "PRAGMA journal_mode=WAL", mode)) return f;
+    if (mode != "wal") Log::warning("prefs: " + path + " stays in journal mode '" + mode + "'");
+    if (auto f = exec(db.get(), "PRAGMA synchronous=FULL")) return f;
+    if (empty)
+        if (auto f = createSchema(db.get())) return f;
+
+    if (auto f =
+            prepare(db.get(), "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", s.upsert))
+        return f;
+    if (auto f = prepare(db.get(), "DELETE FROM prefs WHERE key = ?1", s.erase)) return f;
+    if (auto f = prepare(db.get(), "DELETE FROM prefs", s.eraseAll)) return f;
+    if (auto f = prepare(db.get(), "BEGIN IMMEDIATE", s.begin)) return f;
+    if (auto f = prepare(db.get(), "COMMIT", s.commit)) return f;
+    if (auto f = prepare(db.get(), "ROLLBACK", s.rollback)) return f;
+
+    s.db = std::move(db);
+    s.path = path;
+    s.saved = values;
+    s.live = std::move(values);
+    return std::nullopt;
+}
+
+std::string timeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+// Moves a bad file (and its WAL and index) out of the way, keeping it for a bug report. Returns the new name,
+// or "" with the reason in `error`.
+std::string setAside(const std::string& path, std::string& error) {
+    const std::string base = path + ".corrupt-" + timeStamp();
+    std::string target = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
+    fs::rename(path, target, ec);
+    if (ec) {
+        error = ec.message();
+        return {};
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, target + suffix, ec);
+        if (ec) {
+            // A stale WAL left beside a fresh file would be replayed into it.
+            error = path + suffix + ": " + ec.message();
+            return {};
+        }
+    }
+    return target;
+}
+
+bool step(Store& s, sqlite3_stmt* st, std::string& error) {
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && error.empty()) error = sqlite3_errmsg(s.db.get());
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return rc == SQLITE_DONE;
+}
+
+bool writePending(Store& s, std::string& error) {
+    if (!step(s, s.begin.get(), error)) return false;
+    bool ok = !s.clearPending || step(s, s.eraseAll.get(), error);
+    for (auto key = s.dirty.begin(); ok && key != s.dirty.end(); ++key) {
+        const auto it = s.live.find(*key);
+        sqlite3_stmt* st = it == s.live.end() ? s.erase.get() : s.upsert.get();
+        sqlite3_bind_text(st, 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
+        if (it != s.live.end()) {
+            if (const int* v = std::get_if<int>(&it->second)) {
+                sqlite3_bind_int(st, 2, kTypeInt);
+                sqlite3_bind_int(st, 3, *v);
+            } else {
+                const auto& text = std::get<std::string>(it->second);
+                sqlite3_bind_int(st, 2, kTypeString);
+                sqlite3_bind_text(st, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+            }
+        }
+        ok = step(s, st, error);
+    }
+    if (ok) ok = step(s, s.commit.get(), error);
+    if (!ok && !sqlite3_get_autocommit(s.db.get())) step(s, s.rollback.get(), error);
+    return ok;
+}
+
+}  // namespace
+
+std::string Prefs::defaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return (fs::path(xdg) / "skyhook").string();
+    const char* home = std::getenv("HOME");
+    return (fs::path(home ? home : "") / ".local/share/skyhook").string();
+}
+
+void Prefs::open(const std::string& dataDir) {
+    Store& s = store();
+    if (s.db) close(true);
+    reset(s);
+
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) {
+        Log::error("prefs: cannot create data folder " + dataDir + " (" + ec.message() +
+                   "); keeping preferences in memory only");
+        return;
+    }
+    const std::string path = (fs::path(dataDir) / "prefs.db").string();
+    std::optional<Failure> failure = tryOpen(s, path);
+    if (failure && failure->corrupt) {
+        std::string error;
+        const std::string aside = setAside(path, error);
+        if (aside.empty()) {
+            Log::error("prefs: " + path + " is unreadable (" + failure->reason +
+                       ") and cannot be set aside (" + error + "); keeping preferences in memory only");
+            return;
+        }
+        Log::warning("prefs: " + path + " is corrupt (" + failure->reason + "); set aside as " + aside +
+                     ", starting empty");
+        failure = tryOpen(s, path);
+    }
+    if (failure) {
+        reset(s);
+        Log::error("prefs: cannot use " + path + " (" + failure->reason +
+                   "); keeping preferences in memory only");
+    }
+}
+
+void Prefs::close(bool saveFirst) {
+    if (saveFirst) save();
+    reset(store());
+}
+
+bool Prefs::isOpen() {
+    return store().db != nullptr;
+}
+
+int Prefs::getInt(std::string_view key, int def) {
+    const Store& s = store();
+    const auto it = s.live.find(key);
+    if (it == s.live.end()) return def;
+    const int* v = std::get_if<int>(&it->second);
+    return v ? *v : def;
+}
+
+std::string Prefs::getString(std::string_view key, std::string_view def) {
+    const Store& s = store();
+    const auto it = s.live.find(key);
+    if (it != s.live.end())
+        if (const auto* v = std::get_if<std::string>(&it->second)) return *v;
+    return std::string(def);
+}
+
+bool Prefs::hasKey(std::string_view key) {
+    const Store& s = store();
+    return s.live.find(key) != s.live.end();
+}
+
+void Prefs::setInt(std::string_view key, int value) {
+    Store& s = store();
+    const auto it = s.live.find(key);
+    if (it != s.live.end())
+        it->second = value;
+    else
+        s.live.emplace(std::string(key), value);
+    markDirty(s, key);
+}
+
+void Prefs::setString(std::string_view key, std::string_view value) {
+    Store& s = store();
+    const auto it = s.live.find(key);
+    if (it == s.live.end())
+        s.live.emplace(std::string(key), std::string(value));
+    else if (auto* text = std::get_if<std::string>(&it->second))
+        text->assign(value);  // reuses the buffer
+    else
+        it->second = std::string(value);
+    markDirty(s, key);
+}
+
+void Prefs::deleteKey(std::string_view key) {
+    Store& s = store();
+    const auto it = s.live.find(key);
+    if (it == s.live.end()) return;
+    s.live.erase(it);
+    markDirty(s, key);
+}
+
+void Prefs::deleteAll() {
+    Store& s = store();
+    s.live.clear();
+    s.dirty.clear();
+    s.clearPending = true;
+}
+
+void Prefs::save() {
+    Store& s = store();
+    if (!s.clearPending && s.dirty.empty()) return;
+    if (s.db) {
+        std::string error;
+        if (!writePending(s, error)) {
+            Log::error("prefs: saving " + s.path + " failed (" + error + "); changes kept in memory");
+            return;
+        }
+    }
+    if (s.clearPending) s.saved.clear();
+    for (const auto& key : s.dirty) {
+        const auto it = s.live.find(key);
+        if (it == s.live.end())
+            s.saved.erase(key);
+        else
+            s.saved.insert_or_assign(key, it->second);
+    }
+    s.dirty.clear();
+    s.clearPending = false;
+}
+
+void Prefs::dropUnsaved() {
+    Store& s = store();
+    s.live = s.saved;
+    s.dirty.clear();
+    s.clearPending = false;
+}
+
+}  // namespace sky

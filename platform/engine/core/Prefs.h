@@ -1,0 +1,48 @@
+#pragma once
+// Prefs: the game's saved key-value store (coins, unlocked levels, last play time). Values are 32-bit
+// integers or strings under text keys, kept in prefs.db in the data folder.
+//
+// Every stored value is cached at open, so reads are a hash lookup and never touch the database: the HUD
+// reads the coin balance every frame. Writes stay in memory until save(), which commits them all in one
+// transaction, so a killed process leaves either the whole save or none of it.
+//
+// Without open() the store lives in memory only (tests, benchmarks, and the fallback when the data folder
+// cannot be written). A corrupt file is set aside as prefs.db.corrupt-YYYYMMDD-HHMMSS and the store starts
+// empty.
+#include <string>
+#include <string_view>
+
+namespace sky {
+
+class Prefs {
+  public:
+    // $XDG_DATA_HOME/skyhook, else $HOME/.local/share/skyhook.
+    static std::string defaultDataDir();
+
+    // Opens or creates dataDir/prefs.db (creating the folder) and loads every value. Replaces whatever the
+    // store held before; an open store is closed with a save first.
+    static void open(const std::string& dataDir);
+    // Ends the session and empties the store. close(true) is an orderly quit; close(false) is a killed
+    // process: unsaved writes are lost.
+    static void close(bool saveFirst);
+    // True while a database file backs the store (not in memory-only mode).
+    static bool isOpen();
+
+    // A key that is missing or holds the other type reads as the default.
+    static int getInt(std::string_view key, int def = 0);
+    static std::string getString(std::string_view key, std::string_view def = "");
+    static bool hasKey(std::string_view key);
+
+    static void setInt(std::string_view key, int value);
+    static void setString(std::string_view key, std::string_view value);
+    static void deleteKey(std::string_view key);
+    static void deleteAll();
+
+    // Commits every pending write and delete in one transaction. On failure they stay pending for the next
+    // save.
+    static void save();
+    // Forgets every write and delete since the last save.
+    static void dropUnsaved();
+};
+
+}  // namespace sky
