@@ -15,7 +15,7 @@ std::vector<std::string>& trace() {
 
 class Tracer : public Component {
     SKY_COMPONENT(Tracer, Component)
-public:
+  public:
     std::string label = "t";
     static void reflect(Reflector<Tracer>& r) { r.field("label", &Tracer::label); }
     void onCreate() override { trace().push_back(label + ".create"); }
@@ -33,7 +33,7 @@ class Quiet : public Component {
 };
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::start({});
         trace().clear();
@@ -59,7 +59,7 @@ TEST_F(LifecycleTest, SceneStartRunsCreateEnableThenStartBeforeTheFirstFrame) {
     Engine::setScene(std::move(scene));
     Engine::frame();
     EXPECT_EQ(trace(), (std::vector<std::string>{"a.create", "a.enable", "b.create", "b.enable", "a.start",
-                                                  "b.start", "a.frame", "b.frame", "a.late", "b.late"}));
+                                                 "b.start", "a.frame", "b.frame", "a.late", "b.late"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectCreatesOnFirstActivationAndStopsFrames) {
@@ -77,7 +77,7 @@ TEST_F(LifecycleTest, InactiveObjectCreatesOnFirstActivationAndStopsFrames) {
     Engine::frame();
     o->setActive(true);
     EXPECT_EQ(trace(), (std::vector<std::string>{"o.create", "o.enable", "o.start", "o.frame", "o.late",
-                                                  "o.disable", "o.enable"}));
+                                                 "o.disable", "o.enable"}));
 }
 
 TEST_F(LifecycleTest, ParentDeactivationReachesChildrenAndDisabledComponentsSkipFrames) {

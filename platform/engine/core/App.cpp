@@ -15,14 +15,30 @@ State& st() {
 }
 }  // namespace
 
-void App::quit() { st().quit = true; }
-bool App::quitRequested() { return st().quit; }
-void App::setTargetFrameRate(int fps) { st().fps = fps; }
-int App::targetFrameRate() { return st().fps; }
-void App::setOrientation(Orientation o) { st().orientation = o; }
-Orientation App::orientation() { return st().orientation; }
-bool App::headless() { return st().headless; }
-void App::setHeadless(bool on) { st().headless = on; }
+void App::quit() {
+    st().quit = true;
+}
+bool App::quitRequested() {
+    return st().quit;
+}
+void App::setTargetFrameRate(int fps) {
+    st().fps = fps;
+}
+int App::targetFrameRate() {
+    return st().fps;
+}
+void App::setOrientation(Orientation o) {
+    st().orientation = o;
+}
+Orientation App::orientation() {
+    return st().orientation;
+}
+bool App::headless() {
+    return st().headless;
+}
+void App::setHeadless(bool on) {
+    st().headless = on;
+}
 void App::reset() {
     bool headless = st().headless;
     st() = State{};

@@ -7,7 +7,7 @@ namespace sky {
 enum class Orientation { LandscapeLeft, LandscapeRight, Portrait, PortraitUpsideDown, AutoRotation };
 
 class App {
-public:
+  public:
     static void quit();  // the frame loop ends the application after this frame
     static bool quitRequested();
     static void setTargetFrameRate(int fps);

@@ -29,7 +29,7 @@ class Collider;
 struct Collision;
 
 class Component : public Base {
-public:
+  public:
     using Super = void;
     static constexpr const char* kClass = "Component";
     virtual const ClassInfo& classInfo() const = 0;
@@ -63,9 +63,13 @@ public:
 
     // ---- shortcuts to the object and its scene
     template <class T>
-    T* getComponent() const { return object_->getComponent<T>(); }
+    T* getComponent() const {
+        return object_->getComponent<T>();
+    }
     template <class T>
-    T* getComponentInParent() const { return object_->getComponentInParent<T>(); }
+    T* getComponentInParent() const {
+        return object_->getComponentInParent<T>();
+    }
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const {
         return object_->getComponentInChildren<T>(includeInactive);
@@ -88,7 +92,7 @@ public:
     bool created() const { return created_; }
     bool started() const { return started_; }
 
-private:
+  private:
     friend class Object;
     friend class Scene;
     Object* object_ = nullptr;  // the owner; always outlives its components

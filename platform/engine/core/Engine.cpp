@@ -61,17 +61,39 @@ void Engine::stop(bool orderly) {
     s.running = false;
 }
 
-bool Engine::running() { return st().running; }
-Scene* Engine::scene() { return st().scene.get(); }
-const std::string& Engine::scenesDir() { return st().scenesDir; }
-void Engine::setScenesDir(std::string dir) { st().scenesDir = std::move(dir); }
-void Engine::loadScene(std::string_view name) { st().pending = std::string(name); }
-const std::string& Engine::pendingScene() { return st().pending; }
-double Engine::frameTime() { return st().frameTime; }
-void Engine::setFrameTime(double dt) { st().frameTime = dt > 0 ? dt : 1.0 / 60.0; }
-void Engine::setMaxPhysicsStepsPerFrame(int n) { st().maxSteps = std::max(1, n); }
-void Engine::addStartHook(std::function<void()> fn) { st().startHooks.push_back(std::move(fn)); }
-void Engine::addStopHook(std::function<void(bool)> fn) { st().stopHooks.push_back(std::move(fn)); }
+bool Engine::running() {
+    return st().running;
+}
+Scene* Engine::scene() {
+    return st().scene.get();
+}
+const std::string& Engine::scenesDir() {
+    return st().scenesDir;
+}
+void Engine::setScenesDir(std::string dir) {
+    st().scenesDir = std::move(dir);
+}
+void Engine::loadScene(std::string_view name) {
+    st().pending = std::string(name);
+}
+const std::string& Engine::pendingScene() {
+    return st().pending;
+}
+double Engine::frameTime() {
+    return st().frameTime;
+}
+void Engine::setFrameTime(double dt) {
+    st().frameTime = dt > 0 ? dt : 1.0 / 60.0;
+}
+void Engine::setMaxPhysicsStepsPerFrame(int n) {
+    st().maxSteps = std::max(1, n);
+}
+void Engine::addStartHook(std::function<void()> fn) {
+    st().startHooks.push_back(std::move(fn));
+}
+void Engine::addStopHook(std::function<void(bool)> fn) {
+    st().stopHooks.push_back(std::move(fn));
+}
 
 bool Engine::setScene(std::unique_ptr<Scene> next) {
     State& s = st();

@@ -13,7 +13,7 @@
 namespace sky {
 
 class Engine {
-public:
+  public:
     struct Config {
         std::string scenesDir;  // where NAME.json files are
         std::string dataDir;    // saved preferences; empty: memory only

@@ -43,6 +43,8 @@ void Registry::remove(Ref ref) {
     --live();
 }
 
-size_t Registry::liveCount() { return live(); }
+size_t Registry::liveCount() {
+    return live();
+}
 
 }  // namespace sky

@@ -19,7 +19,7 @@ struct Ref {
 };
 
 class Registry {
-public:
+  public:
     static Ref add(Base* target);
     static void remove(Ref ref);
     static Base* get(Ref ref) {
@@ -28,7 +28,7 @@ public:
     }
     static size_t liveCount();
 
-private:
+  private:
     struct Slot {
         Base* ptr = nullptr;
         uint32_t gen = 1;
@@ -39,20 +39,20 @@ private:
 
 // The root of everything a handle names.
 class Base {
-public:
+  public:
     Base() : ref_(Registry::add(this)) {}
     Base(const Base&) = delete;
     Base& operator=(const Base&) = delete;
     virtual ~Base() { Registry::remove(ref_); }
     Ref ref() const { return ref_; }
 
-private:
+  private:
     Ref ref_;
 };
 
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(const T* p) {
@@ -60,8 +60,7 @@ public:
     }
     Handle(const T& p) : ref_(p.ref()) {}
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Handle(const Handle<U>& o) : ref_(o.ref()) {}
+    requires std::is_base_of_v<T, U> Handle(const Handle<U>& o) : ref_(o.ref()) {}
 
     // A handle of a more derived type from a general one; null when the target is of another class.
     static Handle fromRef(Ref r) {
@@ -79,7 +78,7 @@ public:
     Ref ref() const { return ref_; }
     void reset() { ref_ = {}; }
 
-private:
+  private:
     Ref ref_;
 };
 

@@ -42,10 +42,11 @@ State& st() {
     return s;
 }
 
-const char* const kKeyNames[] = {"None", "Space", "Escape", "Left", "Right", "Up", "Down", "Return", "Shift", "Tab",
-                                 "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P",
-                                 "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5",
-                                 "6", "7", "8", "9"};
+const char* const kKeyNames[] = {
+    "None", "Space", "Escape", "Left", "Right", "Up", "Down", "Return", "Shift", "Tab", "A", "B",
+    "C",    "D",     "E",      "F",    "G",     "H",  "I",    "J",      "K",     "L",   "M", "N",
+    "O",    "P",     "Q",      "R",    "S",     "T",  "U",    "V",      "W",     "X",   "Y", "Z",
+    "0",    "1",     "2",      "3",    "4",     "5",  "6",    "7",      "8",     "9"};
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<size_t>(Key::Count));
 
 const Switch* button(std::string_view name) {
@@ -61,7 +62,9 @@ Switch& buttonSlot(std::string_view name) {
     return it->second;
 }
 
-const Switch& key(Key k) { return st().keys[static_cast<size_t>(k)]; }
+const Switch& key(Key k) {
+    return st().keys[static_cast<size_t>(k)];
+}
 
 }  // namespace
 
@@ -83,42 +86,70 @@ bool Input::getButtonUp(std::string_view name) {
     const Switch* s = button(name);
     return s && s->up;
 }
-bool Input::getKey(Key k) { return key(k).held; }
-bool Input::getKeyDown(Key k) { return key(k).down; }
-bool Input::getKeyUp(Key k) { return key(k).up; }
-bool Input::getMouseButton(int b) { return b == 0 && st().pointer.held; }
-bool Input::getMouseButtonDown(int b) { return b == 0 && st().pointer.down; }
-bool Input::getMouseButtonUp(int b) { return b == 0 && st().pointer.up; }
-Vec2 Input::pointerPosition() { return st().pointerPos; }
-Vec2 Input::pointerDelta() { return st().delta; }
+bool Input::getKey(Key k) {
+    return key(k).held;
+}
+bool Input::getKeyDown(Key k) {
+    return key(k).down;
+}
+bool Input::getKeyUp(Key k) {
+    return key(k).up;
+}
+bool Input::getMouseButton(int b) {
+    return b == 0 && st().pointer.held;
+}
+bool Input::getMouseButtonDown(int b) {
+    return b == 0 && st().pointer.down;
+}
+bool Input::getMouseButtonUp(int b) {
+    return b == 0 && st().pointer.up;
+}
+Vec2 Input::pointerPosition() {
+    return st().pointerPos;
+}
+Vec2 Input::pointerDelta() {
+    return st().delta;
+}
 
 void Input::setAxis(std::string_view name, float value) {
     auto& a = st().axes;
     auto it = a.find(name);
-    if (it == a.end()) a.emplace(std::string(name), value);
-    else it->second = value;
+    if (it == a.end())
+        a.emplace(std::string(name), value);
+    else
+        it->second = value;
 }
-void Input::setButton(std::string_view name, bool down) { buttonSlot(name).target = down; }
-void Input::tapButton(std::string_view name) { buttonSlot(name).tap = true; }
+void Input::setButton(std::string_view name, bool down) {
+    buttonSlot(name).target = down;
+}
+void Input::tapButton(std::string_view name) {
+    buttonSlot(name).tap = true;
+}
 void Input::setKey(Key k, bool down) {
     if (k != Key::None && k != Key::Count) st().keys[static_cast<size_t>(k)].target = down;
 }
 void Input::tapKey(Key k) {
     if (k != Key::None && k != Key::Count) st().keys[static_cast<size_t>(k)].tap = true;
 }
-void Input::setPointer(bool down) { st().pointer.target = down; }
+void Input::setPointer(bool down) {
+    st().pointer.target = down;
+}
 void Input::movePointer(Vec2 d) {
     st().pendingDelta += d;
     st().pointerPos += d;
 }
-void Input::setPointerPosition(Vec2 pos) { st().pointerPos = pos; }
+void Input::setPointerPosition(Vec2 pos) {
+    st().pointerPos = pos;
+}
 
 Key Input::keyFromName(std::string_view name) {
     for (size_t i = 1; i < static_cast<size_t>(Key::Count); ++i)
         if (name == kKeyNames[i]) return static_cast<Key>(i);
     return Key::None;
 }
-const char* Input::keyName(Key k) { return kKeyNames[static_cast<size_t>(k) % static_cast<size_t>(Key::Count)]; }
+const char* Input::keyName(Key k) {
+    return kKeyNames[static_cast<size_t>(k) % static_cast<size_t>(Key::Count)];
+}
 
 void Input::beginFrame() {
     State& s = st();
@@ -132,6 +163,8 @@ void Input::beginFrame() {
     setAxis("Mouse Y", s.delta.y);
 }
 
-void Input::reset() { st() = State{}; }
+void Input::reset() {
+    st() = State{};
+}
 
 }  // namespace sky

@@ -12,14 +12,57 @@
 namespace sky {
 
 enum class Key {
-    None, Space, Escape, Left, Right, Up, Down, Return, Shift, Tab,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+    None,
+    Space,
+    Escape,
+    Left,
+    Right,
+    Up,
+    Down,
+    Return,
+    Shift,
+    Tab,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Num0,
+    Num1,
+    Num2,
+    Num3,
+    Num4,
+    Num5,
+    Num6,
+    Num7,
+    Num8,
+    Num9,
     Count
 };
 
 class Input {
-public:
+  public:
     // Game side.
     static float getAxis(std::string_view name);
     static float getAxisRaw(std::string_view name) { return getAxis(name); }

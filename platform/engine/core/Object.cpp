@@ -18,35 +18,57 @@ void Object::setActive(bool on) {
 
 // ---- transform
 
-void Object::setLocalRotation(Quat q) { localRot_ = glm::normalize(q); }
-Vec3 Object::localEulerAngles() const { return quatToEuler(localRot_); }
-void Object::setLocalEulerAngles(Vec3 deg) { localRot_ = eulerToQuat(deg); }
+void Object::setLocalRotation(Quat q) {
+    localRot_ = glm::normalize(q);
+}
+Vec3 Object::localEulerAngles() const {
+    return quatToEuler(localRot_);
+}
+void Object::setLocalEulerAngles(Vec3 deg) {
+    localRot_ = eulerToQuat(deg);
+}
 
 Vec3 Object::position() const {
     return parent_ ? parent_->transformPoint(localPos_) : localPos_;
 }
 
-void Object::setPosition(Vec3 p) { localPos_ = parent_ ? parent_->inverseTransformPoint(p) : p; }
+void Object::setPosition(Vec3 p) {
+    localPos_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+}
 
-Quat Object::rotation() const { return parent_ ? parent_->rotation() * localRot_ : localRot_; }
+Quat Object::rotation() const {
+    return parent_ ? parent_->rotation() * localRot_ : localRot_;
+}
 
 void Object::setRotation(Quat q) {
     q = glm::normalize(q);
     localRot_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
 }
 
-Vec3 Object::eulerAngles() const { return quatToEuler(rotation()); }
-void Object::setEulerAngles(Vec3 deg) { setRotation(eulerToQuat(deg)); }
+Vec3 Object::eulerAngles() const {
+    return quatToEuler(rotation());
+}
+void Object::setEulerAngles(Vec3 deg) {
+    setRotation(eulerToQuat(deg));
+}
 
 void Object::setPositionAndRotation(Vec3 p, Quat q) {
     setPosition(p);
     setRotation(q);
 }
 
-Vec3 Object::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
-Vec3 Object::forward() const { return rotation() * Vec3(0, 0, 1); }
-Vec3 Object::right() const { return rotation() * Vec3(1, 0, 0); }
-Vec3 Object::up() const { return rotation() * Vec3(0, 1, 0); }
+Vec3 Object::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+Vec3 Object::forward() const {
+    return rotation() * Vec3(0, 0, 1);
+}
+Vec3 Object::right() const {
+    return rotation() * Vec3(1, 0, 0);
+}
+Vec3 Object::up() const {
+    return rotation() * Vec3(0, 1, 0);
+}
 
 void Object::translate(Vec3 delta, bool worldSpace) {
     setPosition(position() + (worldSpace ? delta : rotation() * delta));
@@ -54,8 +76,10 @@ void Object::translate(Vec3 delta, bool worldSpace) {
 
 void Object::rotate(Vec3 eulerDeg, bool worldSpace) {
     Quat r = eulerToQuat(eulerDeg);
-    if (worldSpace) setRotation(r * rotation());
-    else localRot_ = glm::normalize(localRot_ * r);
+    if (worldSpace)
+        setRotation(r * rotation());
+    else
+        localRot_ = glm::normalize(localRot_ * r);
 }
 
 void Object::lookAt(Vec3 target, Vec3 worldUp) {
@@ -76,8 +100,12 @@ Vec3 Object::inverseTransformPoint(Vec3 world) const {
     return {safeDiv(p.x, localScale_.x), safeDiv(p.y, localScale_.y), safeDiv(p.z, localScale_.z)};
 }
 
-Vec3 Object::transformDirection(Vec3 localDir) const { return rotation() * localDir; }
-Vec3 Object::inverseTransformDirection(Vec3 worldDir) const { return glm::inverse(rotation()) * worldDir; }
+Vec3 Object::transformDirection(Vec3 localDir) const {
+    return rotation() * localDir;
+}
+Vec3 Object::inverseTransformDirection(Vec3 worldDir) const {
+    return glm::inverse(rotation()) * worldDir;
+}
 
 glm::mat4 Object::localToWorld() const {
     glm::mat4 m = glm::mat4_cast(localRot_);
@@ -102,8 +130,10 @@ void Object::setParent(Object* p, bool worldPositionStays) {
     auto& oldList = parent_ ? parent_->children_ : (template_ ? scene_->templateRoots_ : scene_->roots_);
     std::erase(oldList, this);
     parent_ = p;
-    if (p) p->children_.push_back(this);
-    else (template_ ? scene_->templateRoots_ : scene_->roots_).push_back(this);
+    if (p)
+        p->children_.push_back(this);
+    else
+        (template_ ? scene_->templateRoots_ : scene_->roots_).push_back(this);
     if (worldPositionStays) {
         setPosition(wp);
         setRotation(wr);
@@ -152,7 +182,9 @@ bool Object::isChildOf(const Object& ancestor) const {
     return false;
 }
 
-std::string Object::path() const { return (parent_ ? parent_->path() : std::string()) + "/" + name_; }
+std::string Object::path() const {
+    return (parent_ ? parent_->path() : std::string()) + "/" + name_;
+}
 
 // ---- components
 
@@ -200,8 +232,12 @@ int Object::broadcastMessage(std::string_view method, const Value& arg) {
     return n;
 }
 
-void Object::destroy(float delay) { scene_->destroy(*this, delay); }
+void Object::destroy(float delay) {
+    scene_->destroy(*this, delay);
+}
 
-void Object::refreshActive(bool parentActive) { activeInHierarchy_ = parentActive && activeSelf_; }
+void Object::refreshActive(bool parentActive) {
+    activeInHierarchy_ = parentActive && activeSelf_;
+}
 
 }  // namespace sky

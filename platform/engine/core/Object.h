@@ -21,7 +21,7 @@ class ClassInfo;
 class Scene;
 
 class Object final : public Base {
-public:
+  public:
     ~Object() override;
 
     // ---- identity
@@ -105,7 +105,7 @@ public:
 
     void destroy(float delay = 0);
 
-private:
+  private:
     friend class Scene;
     friend class Component;
     Object(Scene& s, std::string name) : name_(std::move(name)), scene_(&s) {}

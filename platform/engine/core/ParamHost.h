@@ -10,7 +10,7 @@
 namespace sky {
 
 class ParamHost {
-public:
+  public:
     virtual ~ParamHost() = default;
     virtual bool hasParam(std::string_view name) const = 0;
     virtual Value param(std::string_view name) const = 0;  // none when missing

@@ -96,17 +96,28 @@ bool ClassInfo::isA(const ClassInfo& other) const {
 
 std::string TypeDesc::name() const {
     switch (kind) {
-        case Kind::Bool: return "bool";
-        case Kind::Int: return "int";
-        case Kind::Float: return "float";
-        case Kind::String: return "string";
-        case Kind::Vec2: return "vec2";
-        case Kind::Vec3: return "vec3";
-        case Kind::Vec4: return "vec4";
-        case Kind::Quat: return "rotation";
-        case Kind::Object: return "object";
-        case Kind::Component: return cls().name;
-        case Kind::List: return "list of " + elem->name();
+        case Kind::Bool:
+            return "bool";
+        case Kind::Int:
+            return "int";
+        case Kind::Float:
+            return "float";
+        case Kind::String:
+            return "string";
+        case Kind::Vec2:
+            return "vec2";
+        case Kind::Vec3:
+            return "vec3";
+        case Kind::Vec4:
+            return "vec4";
+        case Kind::Quat:
+            return "rotation";
+        case Kind::Object:
+            return "object";
+        case Kind::Component:
+            return cls().name;
+        case Kind::List:
+            return "list of " + elem->name();
     }
     return "?";
 }
@@ -160,14 +171,19 @@ bool valueToComponentRef(const Value& v, const ClassInfo& cls, Ref& out, std::st
     }
     auto* c = dynamic_cast<Component*>(b);
     if (!c || !c->classInfo().isA(cls)) {
-        error = "expected a " + cls.name + ", found " + (c ? c->classInfo().name : std::string("something else"));
+        error =
+            "expected a " + cls.name + ", found " + (c ? c->classInfo().name : std::string("something else"));
         return false;
     }
     out = c->ref();
     return true;
 }
 
-Vec3 quatToEulerDegrees(Quat q) { return quatToEuler(q); }
-Quat eulerDegreesToQuat(Vec3 e) { return eulerToQuat(e); }
+Vec3 quatToEulerDegrees(Quat q) {
+    return quatToEuler(q);
+}
+Quat eulerDegreesToQuat(Vec3 e) {
+    return eulerToQuat(e);
+}
 
 }  // namespace sky

@@ -16,10 +16,10 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <tuple>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -63,7 +63,7 @@ enum Hook : uint32_t {
 };
 
 class ClassInfo {
-public:
+  public:
     std::string name;
     const ClassInfo* base = nullptr;
     bool isStatic = false;
@@ -92,7 +92,7 @@ public:
     // Use ClassInfo::of<T>().
     static ClassInfo& registerNew(const char* name, bool isStatic);
 
-private:
+  private:
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -127,20 +127,29 @@ Quat eulerDegreesToQuat(Vec3 e);
 
 template <class T>
 Value toValue(const T& v) {
-    if constexpr (std::is_same_v<T, bool>) return Value(v);
-    else if constexpr (std::is_enum_v<T>) return Value(static_cast<int64_t>(v));
-    else if constexpr (std::is_integral_v<T>) return Value(static_cast<int64_t>(v));
-    else if constexpr (std::is_floating_point_v<T>) return Value(static_cast<double>(v));
-    else if constexpr (std::is_same_v<T, std::string>) return Value(v);
-    else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4>) return Value(v);
-    else if constexpr (std::is_same_v<T, Quat>) return Value(quatToEulerDegrees(v));
-    else if constexpr (IsHandle<T>::value) return v.get() ? Value(v.ref()) : Value();
+    if constexpr (std::is_same_v<T, bool>)
+        return Value(v);
+    else if constexpr (std::is_enum_v<T>)
+        return Value(static_cast<int64_t>(v));
+    else if constexpr (std::is_integral_v<T>)
+        return Value(static_cast<int64_t>(v));
+    else if constexpr (std::is_floating_point_v<T>)
+        return Value(static_cast<double>(v));
+    else if constexpr (std::is_same_v<T, std::string>)
+        return Value(v);
+    else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4>)
+        return Value(v);
+    else if constexpr (std::is_same_v<T, Quat>)
+        return Value(quatToEulerDegrees(v));
+    else if constexpr (IsHandle<T>::value)
+        return v.get() ? Value(v.ref()) : Value();
     else if constexpr (IsVector<T>::value) {
         Value::List l;
         l.reserve(v.size());
         for (const auto& e : v) l.push_back(toValue(e));
         return Value(std::move(l));
-    } else static_assert(sizeof(T) == 0, "type cannot be reflected");
+    } else
+        static_assert(sizeof(T) == 0, "type cannot be reflected");
 }
 
 template <class T>
@@ -204,29 +213,52 @@ bool fromValue(const Value& v, T& out, std::string& error) {
             tmp[i] = std::move(e);
         }
         out = std::move(tmp);
-    } else static_assert(sizeof(T) == 0, "type cannot be reflected");
+    } else
+        static_assert(sizeof(T) == 0, "type cannot be reflected");
     return true;
 }
 
 template <class T>
 const TypeDesc* typeOf() {
     using K = TypeDesc::Kind;
-    if constexpr (std::is_same_v<T, bool>) { static const TypeDesc d{K::Bool}; return &d; }
-    else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) { static const TypeDesc d{K::Int}; return &d; }
-    else if constexpr (std::is_floating_point_v<T>) { static const TypeDesc d{K::Float}; return &d; }
-    else if constexpr (std::is_same_v<T, std::string>) { static const TypeDesc d{K::String}; return &d; }
-    else if constexpr (std::is_same_v<T, Vec2>) { static const TypeDesc d{K::Vec2}; return &d; }
-    else if constexpr (std::is_same_v<T, Vec3>) { static const TypeDesc d{K::Vec3}; return &d; }
-    else if constexpr (std::is_same_v<T, Vec4>) { static const TypeDesc d{K::Vec4}; return &d; }
-    else if constexpr (std::is_same_v<T, Quat>) { static const TypeDesc d{K::Quat}; return &d; }
-    else if constexpr (IsHandle<T>::value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        static const TypeDesc d{K::Bool};
+        return &d;
+    } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
+        static const TypeDesc d{K::Int};
+        return &d;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        static const TypeDesc d{K::Float};
+        return &d;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        static const TypeDesc d{K::String};
+        return &d;
+    } else if constexpr (std::is_same_v<T, Vec2>) {
+        static const TypeDesc d{K::Vec2};
+        return &d;
+    } else if constexpr (std::is_same_v<T, Vec3>) {
+        static const TypeDesc d{K::Vec3};
+        return &d;
+    } else if constexpr (std::is_same_v<T, Vec4>) {
+        static const TypeDesc d{K::Vec4};
+        return &d;
+    } else if constexpr (std::is_same_v<T, Quat>) {
+        static const TypeDesc d{K::Quat};
+        return &d;
+    } else if constexpr (IsHandle<T>::value) {
         using Target = typename IsHandle<T>::Target;
-        if constexpr (std::is_same_v<Target, Object>) { static const TypeDesc d{K::Object}; return &d; }
-        else { static const TypeDesc d{K::Component, &ClassInfo::of<Target>}; return &d; }
+        if constexpr (std::is_same_v<Target, Object>) {
+            static const TypeDesc d{K::Object};
+            return &d;
+        } else {
+            static const TypeDesc d{K::Component, &ClassInfo::of<Target>};
+            return &d;
+        }
     } else if constexpr (IsVector<T>::value) {
         static const TypeDesc d{K::List, nullptr, typeOf<typename IsVector<T>::Elem>()};
         return &d;
-    } else static_assert(sizeof(T) == 0, "type cannot be reflected");
+    } else
+        static_assert(sizeof(T) == 0, "type cannot be reflected");
 }
 
 // Method arguments: int, float, bool, string or an object, at most one.
@@ -245,9 +277,12 @@ struct ArgOf<Object&> {
 
 template <class A>
 decltype(auto) passArg(typename ArgOf<A>::Stored& s) {
-    if constexpr (std::is_same_v<A, Object*>) return s.get();
-    else if constexpr (std::is_same_v<A, Object&>) return *s.get();
-    else return (s);
+    if constexpr (std::is_same_v<A, Object*>)
+        return s.get();
+    else if constexpr (std::is_same_v<A, Object&>)
+        return *s.get();
+    else
+        return (s);
 }
 
 template <class R, class Fn>
@@ -277,18 +312,17 @@ struct MemFn<Rt (Ct::*)(A...) const> {
 
 template <class T>
 class Reflector {
-public:
+  public:
     explicit Reflector(ClassInfo& c) : c_(c) {}
 
     template <class F, class C>
     Reflector& field(const char* name, F C::*member) {
         static_assert(std::is_base_of_v<C, T>);
-        c_.addField(FieldInfo{
-            name, typeOf<F>(),
-            [member](Component* self) { return toValue(static_cast<T*>(self)->*member); },
-            [member](Component* self, const Value& v, std::string& err) {
-                return fromValue(v, static_cast<T*>(self)->*member, err);
-            }});
+        c_.addField(FieldInfo{name, typeOf<F>(),
+                              [member](Component* self) { return toValue(static_cast<T*>(self)->*member); },
+                              [member](Component* self, const Value& v, std::string& err) {
+                                  return fromValue(v, static_cast<T*>(self)->*member, err);
+                              }});
         return *this;
     }
 
@@ -297,20 +331,20 @@ public:
     Reflector& property(const char* name, G (C::*getter)() const, void (C2::*setter)(A)) {
         using F = std::remove_cvref_t<G>;
         static_assert(std::is_base_of_v<C, T> && std::is_base_of_v<C2, T>);
-        c_.addField(FieldInfo{
-            name, typeOf<F>(), [getter](Component* self) { return toValue(F((static_cast<T*>(self)->*getter)())); },
-            [setter](Component* self, const Value& v, std::string& err) {
-                F tmp{};
-                if (!fromValue(v, tmp, err)) return false;
-                (static_cast<T*>(self)->*setter)(tmp);
-                return true;
-            }});
+        c_.addField(
+            FieldInfo{name, typeOf<F>(),
+                      [getter](Component* self) { return toValue(F((static_cast<T*>(self)->*getter)())); },
+                      [setter](Component* self, const Value& v, std::string& err) {
+                          F tmp{};
+                          if (!fromValue(v, tmp, err)) return false;
+                          (static_cast<T*>(self)->*setter)(tmp);
+                          return true;
+                      }});
         return *this;
     }
 
     template <class Fn>
-        requires std::is_member_function_pointer_v<Fn>
-    Reflector& method(const char* name, Fn fn) {
+    requires std::is_member_function_pointer_v<Fn> Reflector& method(const char* name, Fn fn) {
         using Tr = MemFn<Fn>;
         using R = typename Tr::R;
         using Args = typename Tr::Args;
@@ -336,18 +370,19 @@ public:
         return *this;
     }
 
-private:
+  private:
     ClassInfo& c_;
 };
 
 class StaticReflector {
-public:
+  public:
     explicit StaticReflector(ClassInfo& c) : c_(c) {}
 
     template <class F>
     StaticReflector& field(const char* name, F* var) {
-        c_.addField(FieldInfo{name, typeOf<F>(), [var](Component*) { return toValue(*var); },
-                              [var](Component*, const Value& v, std::string& err) { return fromValue(v, *var, err); }});
+        c_.addField(FieldInfo{
+            name, typeOf<F>(), [var](Component*) { return toValue(*var); },
+            [var](Component*, const Value& v, std::string& err) { return fromValue(v, *var, err); }});
         return *this;
     }
 
@@ -372,7 +407,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     ClassInfo& c_;
 };
 
@@ -390,19 +425,22 @@ const ClassInfo& ClassInfo::ofStatic() {
 
 }  // namespace sky
 
-#define SKY_COMPONENT(T, B)                                                                \
-public:                                                                                    \
-    using Super = B;                                                                       \
-    static constexpr const char* kClass = #T;                                              \
-    const ::sky::ClassInfo& classInfo() const override { return ::sky::ClassInfo::of<T>(); } \
-                                                                                           \
-private:
+#define SKY_COMPONENT(T, B)                              \
+  public:                                                \
+    using Super = B;                                     \
+    static constexpr const char* kClass = #T;            \
+    const ::sky::ClassInfo& classInfo() const override { \
+        return ::sky::ClassInfo::of<T>();                \
+    }                                                    \
+                                                         \
+  private:
 
 #define SKY_STATIC_CLASS(T) \
-public:                     \
+  public:                   \
     static constexpr const char* kClass = #T;
 
 #define SKY_REGISTER(T) \
     [[maybe_unused]] static const ::sky::ClassInfo& sky_registered_##T = ::sky::ClassInfo::of<T>();
-#define SKY_REGISTER_STATIC(T) \
-    [[maybe_unused]] static const ::sky::ClassInfo& sky_registered_static_##T = ::sky::ClassInfo::ofStatic<T>();
+#define SKY_REGISTER_STATIC(T)                                                  \
+    [[maybe_unused]] static const ::sky::ClassInfo& sky_registered_static_##T = \
+        ::sky::ClassInfo::ofStatic<T>();

@@ -13,12 +13,14 @@
 namespace sky {
 
 class Routine {
-public:
+  public:
     struct promise_type {
         double resumeAt = 0;  // game time
         bool nextFrame = false;
         int64_t frame = 0;  // the frame it last waited in; it resumes in a later one
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -46,7 +48,7 @@ public:
         return h;
     }
 
-private:
+  private:
     Handle h_;
 };
 

@@ -13,7 +13,9 @@ namespace {
 // rounding so a call due "after 1 second" fires in the frame that reaches 1 second.
 constexpr double kTimeSlack = 1e-9;
 
-bool invokeLater(const auto& a, const auto& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
+bool invokeLater(const auto& a, const auto& b) {
+    return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+}
 }  // namespace
 
 Scene::Scene(std::string name) : name_(std::move(name)) {
@@ -37,8 +39,10 @@ Object* Scene::makeObject(std::string name, Object* parent, bool isTemplate) {
     Object* o = objects_.back().get();
     o->template_ = isTemplate || (parent && parent->template_);
     o->parent_ = parent;
-    if (parent) parent->children_.push_back(o);
-    else (o->template_ ? templateRoots_ : roots_).push_back(o);
+    if (parent)
+        parent->children_.push_back(o);
+    else
+        (o->template_ ? templateRoots_ : roots_).push_back(o);
     return o;
 }
 
@@ -48,7 +52,9 @@ Object* Scene::createObject(std::string name, Object* parent) {
     return o;
 }
 
-Object* Scene::createTemplate(std::string name, Object* parent) { return makeObject(std::move(name), parent, true); }
+Object* Scene::createTemplate(std::string name, Object* parent) {
+    return makeObject(std::move(name), parent, true);
+}
 
 void Scene::componentAdded(Component& c) {
     Object& o = c.object();
@@ -73,7 +79,9 @@ void remapValue(Value& v, const std::unordered_map<uint64_t, Ref>& map) {
         for (Value& e : v.asList()) remapValue(e, map);
     }
 }
-uint64_t key(Ref r) { return (uint64_t{r.index} << 32) | r.gen; }
+uint64_t key(Ref r) {
+    return (uint64_t{r.index} << 32) | r.gen;
+}
 }  // namespace
 
 Object* Scene::instantiate(const Object& original, std::optional<Vec3> position, std::optional<Quat> rotation,
@@ -112,7 +120,8 @@ Object* Scene::instantiate(const Object& original, std::optional<Vec3> position,
             if (f->name == "enabled") continue;
             Value v = f->get(const_cast<Component*>(src));
             remapValue(v, map);
-            if (!f->set(dst, v, err)) Log::error("instantiate " + original.name_ + ": field " + f->name + ": " + err);
+            if (!f->set(dst, v, err))
+                Log::error("instantiate " + original.name_ + ": field " + f->name + ": " + err);
         }
     }
     if (position) root->setPosition(*position);
@@ -124,13 +133,17 @@ Object* Scene::instantiate(const Object& original, std::optional<Vec3> position,
 }
 
 void Scene::destroy(Object& o, float delay) {
-    if (delay > 0) delayedDestroys_.push_back({Time::timeExact() + delay, o.ref()});
-    else markDestroy(o);
+    if (delay > 0)
+        delayedDestroys_.push_back({Time::timeExact() + delay, o.ref()});
+    else
+        markDestroy(o);
 }
 
 void Scene::destroy(Component& c, float delay) {
-    if (delay > 0) delayedDestroys_.push_back({Time::timeExact() + delay, c.ref()});
-    else markDestroy(c);
+    if (delay > 0)
+        delayedDestroys_.push_back({Time::timeExact() + delay, c.ref()});
+    else
+        markDestroy(c);
 }
 
 void Scene::markDestroy(Object& o) {
@@ -153,8 +166,10 @@ void Scene::setActiveRecursive(Object& o) {
     bool now = live_ && parentActive && o.activeSelf_ && !o.destroyPending_;
     if (now == o.activeInHierarchy_) return;
     o.activeInHierarchy_ = now;
-    if (now) onBecameActive(o);
-    else onBecameInactive(o);
+    if (now)
+        onBecameActive(o);
+    else
+        onBecameInactive(o);
     for (size_t i = 0; i < o.children_.size(); ++i) setActiveRecursive(*o.children_[i]);
 }
 
@@ -283,7 +298,8 @@ bool Scene::invoke(Component& target, std::string_view method, float delay) {
 }
 
 void Scene::invoke(Component& target, const MethodInfo& method, float delay) {
-    invokes_.push_back({Time::timeExact() + std::max(0.f, delay), invokeSeq_++, Handle<Component>(&target), &method});
+    invokes_.push_back(
+        {Time::timeExact() + std::max(0.f, delay), invokeSeq_++, Handle<Component>(&target), &method});
     std::push_heap(invokes_.begin(), invokes_.end(), [](auto& a, auto& b) { return invokeLater(a, b); });
 }
 
@@ -331,8 +347,10 @@ void Scene::startRoutine(Component& owner, Routine r) {
         return;
     }
     h.resume();
-    if (h.done()) h.destroy();
-    else routines_.push_back({Handle<Component>(&owner), h});
+    if (h.done())
+        h.destroy();
+    else
+        routines_.push_back({Handle<Component>(&owner), h});
 }
 
 void Scene::stopRoutines(const Component& owner) {
@@ -428,8 +446,10 @@ void Scene::flushDestroyed() {
         for (size_t i = 0; i < delayedDestroys_.size(); ++i) {
             if (delayedDestroys_[i].due > now) continue;
             Base* b = Registry::get(delayedDestroys_[i].target);
-            if (auto* o = dynamic_cast<Object*>(b)) markDestroy(*o);
-            else if (auto* c = dynamic_cast<Component*>(b)) markDestroy(*c);
+            if (auto* o = dynamic_cast<Object*>(b))
+                markDestroy(*o);
+            else if (auto* c = dynamic_cast<Component*>(b))
+                markDestroy(*c);
             delayedDestroys_[i].target = {};
         }
         std::erase_if(delayedDestroys_, [](const PendingDestroy& d) { return d.target.gen == 0; });
@@ -480,8 +500,10 @@ void Scene::flushDestroyed() {
 
     // Detach doomed subtrees from the living hierarchy.
     for (Object* o : doomedRoots) {
-        if (o->parent_ && !o->parent_->destroyPending_) std::erase(o->parent_->children_, o);
-        else if (!o->parent_) std::erase(o->template_ ? templateRoots_ : roots_, o);
+        if (o->parent_ && !o->parent_->destroyPending_)
+            std::erase(o->parent_->children_, o);
+        else if (!o->parent_)
+            std::erase(o->template_ ? templateRoots_ : roots_, o);
     }
     auto gone = [](Component* c) { return c->destroyPending_; };
     std::erase_if(frameList_, gone);
@@ -511,8 +533,9 @@ void Scene::unload() {
 
 void Scene::addSystem(std::type_index t, std::unique_ptr<SceneSystem> s) {
     systems_.push_back({t, std::move(s)});
-    std::stable_sort(systems_.begin(), systems_.end(),
-                     [](const SystemSlot& a, const SystemSlot& b) { return a.sys->order() < b.sys->order(); });
+    std::stable_sort(systems_.begin(), systems_.end(), [](const SystemSlot& a, const SystemSlot& b) {
+        return a.sys->order() < b.sys->order();
+    });
     if (live_) {
         for (auto& slot : systems_)
             if (slot.type == t) slot.sys->onSceneLive();

@@ -19,18 +19,18 @@ struct MethodInfo;
 
 // A per-scene service run by the frame loop (the physics world, the navigation crowd, the animators).
 class SceneSystem {
-public:
+  public:
     virtual ~SceneSystem() = default;
-    virtual int order() const { return 0; }      // lower runs first within a phase
-    virtual void onSceneLive() {}                // the scene has been created and made active
-    virtual void physicsStep(float /*dt*/) {}    // after every component's onPhysicsStep
-    virtual void frame(float /*dt*/) {}          // after every component's onFrame
-    virtual void lateFrame(float /*dt*/) {}      // after every component's onLateFrame
-    virtual void endFrame() {}                   // after destruction
+    virtual int order() const { return 0; }    // lower runs first within a phase
+    virtual void onSceneLive() {}              // the scene has been created and made active
+    virtual void physicsStep(float /*dt*/) {}  // after every component's onPhysicsStep
+    virtual void frame(float /*dt*/) {}        // after every component's onFrame
+    virtual void lateFrame(float /*dt*/) {}    // after every component's onLateFrame
+    virtual void endFrame() {}                 // after destruction
 };
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name);
     ~Scene();  // releases everything without hooks; call unload() first for an orderly end
     Scene(const Scene&) = delete;
@@ -107,21 +107,21 @@ public:
     }
 
     // ---- driven by the engine's frame loop
-    void activate();          // make live: onCreate / onEnable for everything active
-    void runStarts();         // onStart of everything that has not started
+    void activate();   // make live: onCreate / onEnable for everything active
+    void runStarts();  // onStart of everything that has not started
     void physicsStep(float dt);
-    void frame(float dt);     // onFrame, systems' frame
-    void runDelayed();        // delayed calls and routines that are due
-    void lateFrame(float dt); // onLateFrame, systems' lateFrame
-    void flushDestroyed();    // deferred destruction
-    void quit();              // onQuit everywhere
-    void unload();            // destroy everything with its hooks
+    void frame(float dt);      // onFrame, systems' frame
+    void runDelayed();         // delayed calls and routines that are due
+    void lateFrame(float dt);  // onLateFrame, systems' lateFrame
+    void flushDestroyed();     // deferred destruction
+    void quit();               // onQuit everywhere
+    void unload();             // destroy everything with its hooks
 
     // Used by the engine's components.
     void componentAdded(Component& c);
     void setActiveRecursive(Object& o);
 
-private:
+  private:
     friend class Object;
     friend class Component;
     struct Invoke {
@@ -154,7 +154,8 @@ private:
     void markDestroy(Component& c);
     void destroyNow(Object& o);
     void destroyComponentNow(Component& c);
-    void collectScene(const Object& o, const ClassInfo& cls, bool includeInactive, std::vector<Component*>& out) const;
+    void collectScene(const Object& o, const ClassInfo& cls, bool includeInactive,
+                      std::vector<Component*>& out) const;
     void compactLists();
     void popInvoke();
 

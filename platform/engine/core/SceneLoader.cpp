@@ -42,7 +42,7 @@ struct File {
 };
 
 class Loader {
-public:
+  public:
     Loader(Scene& scene, std::string scenesDir) : scene_(scene), dir_(std::move(scenesDir)) {}
 
     void loadScene(const std::string& path) {
@@ -73,7 +73,7 @@ public:
         return "line " + std::to_string(line) + ", column " + std::to_string(col) + ": " + what;
     }
 
-private:
+  private:
     [[noreturn]] void fail(const File& f, const std::string& where, const std::string& why) {
         throw LoadError{f.path + ": " + (where.empty() ? "/" : where) + ": " + why};
     }
@@ -108,11 +108,13 @@ private:
 
     void applyCommon(File& f, const json& j, const std::string& where, Object& o) {
         if (j.contains("name")) {
-            if (!j["name"].is_string()) fail(f, where + "/name", "expected a string, found " + jsonType(j["name"]));
+            if (!j["name"].is_string())
+                fail(f, where + "/name", "expected a string, found " + jsonType(j["name"]));
             o.setName(j["name"].get<std::string>());
         }
         if (j.contains("tag")) {
-            if (!j["tag"].is_string()) fail(f, where + "/tag", "expected a string, found " + jsonType(j["tag"]));
+            if (!j["tag"].is_string())
+                fail(f, where + "/tag", "expected a string, found " + jsonType(j["tag"]));
             o.setTag(j["tag"].get<std::string>());
         }
         if (j.contains("layer")) {
@@ -122,7 +124,8 @@ private:
             o.setLayer(l.get<int>());
         }
         if (j.contains("active")) {
-            if (!j["active"].is_boolean()) fail(f, where + "/active", "expected true or false, found " + jsonType(j["active"]));
+            if (!j["active"].is_boolean())
+                fail(f, where + "/active", "expected true or false, found " + jsonType(j["active"]));
             o.setActive(j["active"].get<bool>());
         }
         if (j.contains("position")) o.setLocalPosition(vec3(f, j["position"], where + "/position", *this));
@@ -132,8 +135,9 @@ private:
 
     Object* buildObject(File& f, const json& j, const std::string& where, Object* parent, bool asTemplate) {
         if (!j.is_object()) fail(f, where, "expected an object, found " + jsonType(j));
-        static const char* const kKeys[] = {"name", "id", "tag", "layer", "active", "position", "rotation",
-                                            "scale", "components", "children", "template"};
+        static const char* const kKeys[] = {"name",       "id",       "tag",      "layer",
+                                            "active",     "position", "rotation", "scale",
+                                            "components", "children", "template"};
         for (auto& [k, v] : j.items()) {
             (void)v;
             if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* s) { return k == s; }) ==
@@ -145,7 +149,8 @@ private:
             if (j.contains("components") || j.contains("children"))
                 fail(f, where, "a template copy takes no components or children of its own");
             const json& t = j["template"];
-            if (!t.is_string()) fail(f, where + "/template", "expected a template name, found " + jsonType(t));
+            if (!t.is_string())
+                fail(f, where + "/template", "expected a template name, found " + jsonType(t));
             Object* tmpl = templateRoot(f, t.get<std::string>(), where + "/template", true);
             Object* o = scene_.instantiate(*tmpl, {}, {}, parent, asTemplate);
             o->setName(tmpl->name());
@@ -154,13 +159,15 @@ private:
             return o;
         }
 
-        Object* o = asTemplate ? scene_.createTemplate("Object", parent) : scene_.createObject("Object", parent);
+        Object* o =
+            asTemplate ? scene_.createTemplate("Object", parent) : scene_.createObject("Object", parent);
         applyCommon(f, j, where, *o);
         addId(f, j, where, o->ref());
 
         if (j.contains("components")) {
             const json& comps = j["components"];
-            if (!comps.is_array()) fail(f, where + "/components", "expected an array, found " + jsonType(comps));
+            if (!comps.is_array())
+                fail(f, where + "/components", "expected an array, found " + jsonType(comps));
             for (size_t i = 0; i < comps.size(); ++i)
                 buildComponent(f, comps[i], where + "/components/" + std::to_string(i), *o);
         }
@@ -180,7 +187,8 @@ private:
             if (k != "class" && k != "id" && k != "enabled" && k != "fields")
                 fail(f, where + "/" + k, "unknown key '" + k + "'");
         }
-        if (!j.contains("class") || !j["class"].is_string()) fail(f, where + "/class", "expected a class name");
+        if (!j.contains("class") || !j["class"].is_string())
+            fail(f, where + "/class", "expected a class name");
         const std::string cls = j["class"].get<std::string>();
         const ClassInfo* info = ClassInfo::find(cls);
         if (!info) fail(f, where + "/class", "unknown class '" + cls + "'");
@@ -193,7 +201,8 @@ private:
         }
         if (j.contains("fields")) {
             const json& fields = j["fields"];
-            if (!fields.is_object()) fail(f, where + "/fields", "expected an object, found " + jsonType(fields));
+            if (!fields.is_object())
+                fail(f, where + "/fields", "expected an object, found " + jsonType(fields));
             for (auto it = fields.begin(); it != fields.end(); ++it) {
                 const FieldInfo* fi = info->field(it.key());
                 std::string fw = where + "/fields/" + it.key();
@@ -219,9 +228,13 @@ private:
         if (!std::filesystem::exists(path)) fail(f, where, "no template '" + name + "' (" + path + ")");
         loading_.push_back(name);
         File tf{path};
-        json root = readJson(path);
-        // Register the root first so the template's own fields may name it.
-        Object* o = buildTemplateFile(tf, root, name);
+        Object* o = nullptr;
+        try {
+            o = buildTemplateFile(tf, readJson(path), name);
+        } catch (const LoadError& e) {
+            // Say where the template was asked for as well as what is wrong inside it.
+            throw LoadError{f.path + ": " + where + ": in template '" + name + "': " + e.message};
+        }
         loading_.pop_back();
         return o;
     }
@@ -243,8 +256,8 @@ private:
     }
 
     void buildInto(File& f, const json& j, Object& o) {
-        static const char* const kKeys[] = {"name", "id", "tag", "layer", "active", "position",
-                                            "rotation", "scale", "components", "children"};
+        static const char* const kKeys[] = {"name",     "id",       "tag",   "layer",      "active",
+                                            "position", "rotation", "scale", "components", "children"};
         for (auto& [k, v] : j.items()) {
             (void)v;
             if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* s) { return k == s; }) ==
@@ -256,20 +269,25 @@ private:
         if (j.contains("components")) {
             const json& comps = j["components"];
             if (!comps.is_array()) fail(f, "/components", "expected an array, found " + jsonType(comps));
-            for (size_t i = 0; i < comps.size(); ++i) buildComponent(f, comps[i], "/components/" + std::to_string(i), o);
+            for (size_t i = 0; i < comps.size(); ++i)
+                buildComponent(f, comps[i], "/components/" + std::to_string(i), o);
         }
         if (j.contains("children")) {
             const json& kids = j["children"];
             if (!kids.is_array()) fail(f, "/children", "expected an array, found " + jsonType(kids));
-            for (size_t i = 0; i < kids.size(); ++i) buildObject(f, kids[i], "/children/" + std::to_string(i), &o, true);
+            for (size_t i = 0; i < kids.size(); ++i)
+                buildObject(f, kids[i], "/children/" + std::to_string(i), &o, true);
         }
     }
 
     Value toValue(File& f, const TypeDesc& t, const json& j, const std::string& where) {
         using K = TypeDesc::Kind;
-        auto wrong = [&](const std::string& want) { fail(f, where, "expected " + want + ", found " + jsonType(j)); };
+        auto wrong = [&](const std::string& want) {
+            fail(f, where, "expected " + want + ", found " + jsonType(j));
+        };
         auto vec = [&](size_t n) -> std::vector<float> {
-            if (!j.is_array() || j.size() != n || !std::all_of(j.begin(), j.end(), [](auto& e) { return e.is_number(); }))
+            if (!j.is_array() || j.size() != n ||
+                !std::all_of(j.begin(), j.end(), [](auto& e) { return e.is_number(); }))
                 wrong("an array of " + std::to_string(n) + " numbers");
             std::vector<float> v;
             for (auto& e : j) v.push_back(e.get<float>());
@@ -281,7 +299,8 @@ private:
                 return Value(j.get<bool>());
             case K::Int:
                 if (!j.is_number_integer() && !j.is_number_unsigned()) wrong("an integer");
-                if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(INT64_MAX)) wrong("an integer in range");
+                if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(INT64_MAX))
+                    wrong("an integer in range");
                 return Value(j.get<int64_t>());
             case K::Float:
                 if (!j.is_number()) wrong("a number");
@@ -351,7 +370,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Scene> SceneLoader::loadFile(const std::string& file, const std::string& scenesDir, std::string& error) {
+std::unique_ptr<Scene> SceneLoader::loadFile(const std::string& file, const std::string& scenesDir,
+                                             std::string& error) {
     std::string name = std::filesystem::path(file).stem().string();
     auto scene = std::make_unique<Scene>(name);
     try {
@@ -366,8 +386,10 @@ std::unique_ptr<Scene> SceneLoader::loadFile(const std::string& file, const std:
     return scene;
 }
 
-std::unique_ptr<Scene> SceneLoader::load(const std::string& scenesDir, const std::string& sceneName, std::string& error) {
-    if (sceneName.empty() || sceneName.find_first_of("/\\") != std::string::npos || sceneName.front() == '.') {
+std::unique_ptr<Scene> SceneLoader::load(const std::string& scenesDir, const std::string& sceneName,
+                                         std::string& error) {
+    if (sceneName.empty() || sceneName.find_first_of("/\\") != std::string::npos ||
+        sceneName.front() == '.') {
         error = "bad scene name '" + sceneName + "'";
         return nullptr;
     }

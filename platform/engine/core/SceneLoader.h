@@ -22,9 +22,11 @@
 namespace sky {
 
 class SceneLoader {
-public:
-    static std::unique_ptr<Scene> load(const std::string& scenesDir, const std::string& sceneName, std::string& error);
-    static std::unique_ptr<Scene> loadFile(const std::string& file, const std::string& scenesDir, std::string& error);
+  public:
+    static std::unique_ptr<Scene> load(const std::string& scenesDir, const std::string& sceneName,
+                                       std::string& error);
+    static std::unique_ptr<Scene> loadFile(const std::string& file, const std::string& scenesDir,
+                                           std::string& error);
 };
 
 }  // namespace sky

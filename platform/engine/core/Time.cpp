@@ -16,6 +16,8 @@ void Time::beginFrame(double unscaledDt) {
     ++st.frames;
 }
 
-void Time::reset() { s() = State{}; }
+void Time::reset() {
+    s() = State{};
+}
 
 }  // namespace sky

@@ -6,7 +6,7 @@
 namespace sky {
 
 class Time {
-public:
+  public:
     static float time() { return static_cast<float>(s().time); }
     static double timeExact() { return s().time; }
     static float deltaTime() { return static_cast<float>(s().inPhysics ? s().fixedDelta : s().delta); }
@@ -26,7 +26,7 @@ public:
     static void setInPhysics(bool on) { s().inPhysics = on; }
     static void reset();
 
-private:
+  private:
     struct State {
         double time = 0, delta = 0, unscaledTime = 0, unscaledDelta = 0, fixedDelta = 0.02;
         float scale = 1;

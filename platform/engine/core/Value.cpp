@@ -6,7 +6,9 @@
 
 namespace sky {
 
-Base* Value::target() const { return kind() == Kind::Ref ? Registry::get(asRef()) : nullptr; }
+Base* Value::target() const {
+    return kind() == Kind::Ref ? Registry::get(asRef()) : nullptr;
+}
 
 bool Value::operator==(const Value& o) const {
     if (isNumber() && o.isNumber()) {
@@ -43,13 +45,20 @@ std::string quoted(const std::string& s) {
 
 std::string Value::str() const {
     switch (kind()) {
-        case Kind::None: return "none";
-        case Kind::Bool: return asBool() ? "true" : "false";
-        case Kind::Int: return std::to_string(asInt());
-        case Kind::Float: return num(asFloat());
-        case Kind::String: return quoted(asString());
-        case Kind::Vec2: return "(" + num(asVec2().x) + ", " + num(asVec2().y) + ")";
-        case Kind::Vec3: return "(" + num(asVec3().x) + ", " + num(asVec3().y) + ", " + num(asVec3().z) + ")";
+        case Kind::None:
+            return "none";
+        case Kind::Bool:
+            return asBool() ? "true" : "false";
+        case Kind::Int:
+            return std::to_string(asInt());
+        case Kind::Float:
+            return num(asFloat());
+        case Kind::String:
+            return quoted(asString());
+        case Kind::Vec2:
+            return "(" + num(asVec2().x) + ", " + num(asVec2().y) + ")";
+        case Kind::Vec3:
+            return "(" + num(asVec3().x) + ", " + num(asVec3().y) + ", " + num(asVec3().z) + ")";
         case Kind::Vec4: {
             Vec4 v = asVec4();
             return "(" + num(v.x) + ", " + num(v.y) + ", " + num(v.z) + ", " + num(v.w) + ")";
@@ -57,7 +66,8 @@ std::string Value::str() const {
         case Kind::Ref: {
             Base* b = target();
             if (auto* o = dynamic_cast<Object*>(b)) return o->path();
-            if (auto* c = dynamic_cast<Component*>(b)) return c->classInfo().name + " on " + c->object().path();
+            if (auto* c = dynamic_cast<Component*>(b))
+                return c->classInfo().name + " on " + c->object().path();
             return "none";
         }
         case Kind::List: {
@@ -71,16 +81,26 @@ std::string Value::str() const {
 
 const char* Value::kindName(Kind k) {
     switch (k) {
-        case Kind::None: return "none";
-        case Kind::Bool: return "a bool";
-        case Kind::Int: return "an integer";
-        case Kind::Float: return "a float";
-        case Kind::String: return "a string";
-        case Kind::Vec2: return "a 2-vector";
-        case Kind::Vec3: return "a 3-vector";
-        case Kind::Vec4: return "a 4-vector";
-        case Kind::Ref: return "a reference";
-        case Kind::List: return "a list";
+        case Kind::None:
+            return "none";
+        case Kind::Bool:
+            return "a bool";
+        case Kind::Int:
+            return "an integer";
+        case Kind::Float:
+            return "a float";
+        case Kind::String:
+            return "a string";
+        case Kind::Vec2:
+            return "a 2-vector";
+        case Kind::Vec3:
+            return "a 3-vector";
+        case Kind::Vec4:
+            return "a 4-vector";
+        case Kind::Ref:
+            return "a reference";
+        case Kind::List:
+            return "a list";
     }
     return "?";
 }

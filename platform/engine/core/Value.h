@@ -13,7 +13,7 @@
 namespace sky {
 
 class Value {
-public:
+  public:
     enum class Kind { None, Bool, Int, Float, String, Vec2, Vec3, Vec4, Ref, List };
     using List = std::vector<Value>;
 
@@ -36,8 +36,12 @@ public:
     bool isNumber() const { return kind() == Kind::Int || kind() == Kind::Float; }
 
     bool asBool() const { return std::get<bool>(v_); }
-    int64_t asInt() const { return kind() == Kind::Float ? static_cast<int64_t>(std::get<double>(v_)) : std::get<int64_t>(v_); }
-    double asFloat() const { return kind() == Kind::Int ? static_cast<double>(std::get<int64_t>(v_)) : std::get<double>(v_); }
+    int64_t asInt() const {
+        return kind() == Kind::Float ? static_cast<int64_t>(std::get<double>(v_)) : std::get<int64_t>(v_);
+    }
+    double asFloat() const {
+        return kind() == Kind::Int ? static_cast<double>(std::get<int64_t>(v_)) : std::get<double>(v_);
+    }
     const std::string& asString() const { return std::get<std::string>(v_); }
     Vec2 asVec2() const { return std::get<Vec2>(v_); }
     Vec3 asVec3() const { return std::get<Vec3>(v_); }
@@ -53,7 +57,7 @@ public:
     std::string str() const;  // as the console prints it
     static const char* kindName(Kind k);
 
-private:
+  private:
     std::variant<std::monostate, bool, int64_t, double, std::string, Vec2, Vec3, Vec4, Ref, List> v_;
 };
 

@@ -1,0 +1,202 @@
+// Scene descriptions: what a good file builds, and the one clear message a bad file is refused with.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/core/SceneLoader.h"
+
+using namespace sky;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Loot : public Component {
+    SKY_COMPONENT(Loot, Component)
+  public:
+    int coins = 0;
+    float weight = 0;
+    bool shiny = false;
+    std::string label;
+    Vec3 offset{0};
+    Vec4 color{1};
+    Quat turn{1, 0, 0, 0};
+    Handle<Object> target;
+    Handle<Loot> buddy;
+    Handle<Object> prefab;
+    std::vector<int> table;
+    std::vector<Handle<Object>> spots;
+    static void reflect(Reflector<Loot>& r) {
+        r.field("coins", &Loot::coins)
+            .field("weight", &Loot::weight)
+            .field("shiny", &Loot::shiny)
+            .field("label", &Loot::label)
+            .field("offset", &Loot::offset)
+            .field("color", &Loot::color)
+            .field("turn", &Loot::turn)
+            .field("target", &Loot::target)
+            .field("buddy", &Loot::buddy)
+            .field("prefab", &Loot::prefab)
+            .field("table", &Loot::table)
+            .field("spots", &Loot::spots);
+    }
+};
+SKY_REGISTER(Loot)
+
+class SceneLoaderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("skyhook-loader-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "templates");
+        Log::setEcho(false);
+        Engine::start({dir.string(), ""});
+    }
+    void TearDown() override {
+        Engine::stop(false);
+        Log::setEcho(true);
+        fs::remove_all(dir);
+    }
+    void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+    std::unique_ptr<Scene> load(const std::string& name, std::string& err) {
+        return SceneLoader::load(dir.string(), name, err);
+    }
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(SceneLoaderTest, BuildsObjectsFieldsReferencesAndTemplates) {
+    write("templates/Coin.json", R"({"name": "Coin", "tag": "pullable",
+        "components": [{"class": "Loot", "fields": {"coins": 5, "target": "#me"}}], "id": "me"})");
+    write("City.json", R"({"objects": [
+        {"name": "Hero", "id": "hero", "tag": "Player", "layer": 8, "position": [1, 2, 3], "rotation": [0, 90, 0],
+         "components": [{"class": "Loot", "id": "heroLoot", "fields": {
+            "coins": 300, "weight": 1.5, "shiny": true, "label": "Reward Given: 200 Coins!", "offset": [0, 1, 0],
+            "color": [1, 0, 0, 1], "turn": [0, 180, 0], "target": "#box", "buddy": "#box", "prefab": "@Coin",
+            "table": [1, 1, 2], "spots": ["#box", "/Hero/Hand", null]}}],
+         "children": [{"name": "Hand", "position": [0, 1, 0]}]},
+        {"name": "Box", "id": "box", "active": false, "components": [{"class": "Loot", "enabled": false}]},
+        {"template": "Coin", "name": "Coin A", "position": [5, 0, 0]}
+    ]})");
+    std::string err;
+    auto scene = load("City", err);
+    ASSERT_TRUE(scene) << err;
+    Object* hero = scene->find("Hero", true);
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(hero->tag(), "Player");
+    EXPECT_EQ(hero->layer(), 8);
+    EXPECT_EQ(hero->position(), Vec3(1, 2, 3));
+    EXPECT_NEAR(hero->eulerAngles().y, 90, 1e-3);
+    auto* loot = hero->getComponent<Loot>();
+    EXPECT_EQ(loot->coins, 300);
+    EXPECT_FLOAT_EQ(loot->weight, 1.5f);
+    EXPECT_TRUE(loot->shiny);
+    EXPECT_EQ(loot->label, "Reward Given: 200 Coins!");
+    EXPECT_EQ(loot->color, Vec4(1, 0, 0, 1));
+    Object* box = scene->find("Box", true);
+    EXPECT_EQ(loot->target.get(), box);
+    EXPECT_EQ(loot->buddy.get(), box->getComponent<Loot>()) << "an object given for a component field";
+    EXPECT_FALSE(box->activeSelf());
+    EXPECT_FALSE(box->getComponent<Loot>()->enabled());
+    EXPECT_EQ(loot->table, (std::vector<int>{1, 1, 2}));
+    ASSERT_EQ(loot->spots.size(), 3u);
+    EXPECT_EQ(loot->spots[1].get(), hero->findChild("Hand"));
+    EXPECT_FALSE(loot->spots[2]);
+    ASSERT_TRUE(loot->prefab);
+    EXPECT_TRUE(loot->prefab->isTemplate());
+    EXPECT_EQ(scene->findId("heroLoot"), loot);
+
+    Object* copy = scene->find("Coin A", true);
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(copy->isTemplate());
+    EXPECT_EQ(copy->position(), Vec3(5, 0, 0));
+    EXPECT_EQ(copy->getComponent<Loot>()->target.get(), copy) << "template-internal reference remapped";
+    EXPECT_EQ(scene->findAllOf<Loot>(true).size(), 3u) << "templates are not part of the running scene";
+}
+
+struct BadCase {
+    const char* name;
+    const char* text;
+    const char* expected;  // the message names the file and holds this
+};
+
+TEST_F(SceneLoaderTest, RefusesBadFilesWithOneMessageNamingFilePathAndReason) {
+    const BadCase cases[] = {
+        {"syntax", "{\"objects\": [\n  {\"name\": \"A\",, }\n]}", "Bad.json: line 2, column"},
+        {"unknown class", R"({"objects": [{"components": [{"class": "Nope"}]}]})",
+         "/objects/0/components/0/class: unknown class 'Nope'"},
+        {"unknown field", R"({"objects": [{"components": [{"class": "Loot", "fields": {"coinz": 1}}]}]})",
+         "/objects/0/components/0/fields/coinz: unknown field 'coinz' of Loot"},
+        {"wrong type", R"({"objects": [{"components": [{"class": "Loot", "fields": {"coins": "many"}}]}]})",
+         "/objects/0/components/0/fields/coins: expected an integer, found a string"},
+        {"int out of range",
+         R"({"objects": [{"components": [{"class": "Loot", "fields": {"coins": 4294967296}}]}]})",
+         "fields/coins: integer 4294967296 out of range"},
+        {"wrong vector", R"({"objects": [{"position": [1, 2]}]})", "/objects/0/position: expected [x, y, z]"},
+        {"list element",
+         R"({"objects": [{"components": [{"class": "Loot", "fields": {"table": [1, true]}}]}]})",
+         "/fields/table/1: expected an integer, found a bool"},
+        {"dangling reference",
+         R"({"objects": [{"components": [{"class": "Loot", "fields": {"target": "#ghost"}}]}]})",
+         "fields/target: dangling reference '#ghost'"},
+        {"dangling path",
+         R"({"objects": [{"components": [{"class": "Loot", "fields": {"target": "/No/Such"}}]}]})",
+         "dangling reference '/No/Such'"},
+        {"wrong component",
+         R"({"objects": [{"id": "a", "components": [{"class": "Loot", "fields": {"buddy": "#a2"}}]},
+                                {"id": "a2"}]})",
+         "fields/buddy: object 'Object' has no Loot"},
+        {"duplicate id", R"({"objects": [{"id": "x"}, {"id": "x"}]})", "/objects/1/id: duplicate id 'x'"},
+        {"unknown key", R"({"objects": [{"posiiton": [0, 0, 0]}]})", "/objects/0/posiiton: unknown key"},
+        {"missing template", R"({"objects": [{"template": "Ghost"}]})",
+         "/objects/0/template: no template 'Ghost'"},
+        {"template cycle", R"({"objects": [{"template": "Ping"}]})", "template cycle: Ping -> Pong -> Ping"},
+        {"escaping template name", R"({"objects": [{"template": "../Bad"}]})", "bad template name '../Bad'"},
+        {"bad layer", R"({"objects": [{"layer": 40}]})", "/objects/0/layer: expected an integer 0 to 31"},
+        {"not an object", R"([1, 2])", "Bad.json: /: the file must hold a JSON object"},
+    };
+    write("templates/Ping.json", R"({"children": [{"template": "Pong"}]})");
+    write("templates/Pong.json", R"({"children": [{"template": "Ping"}]})");
+    for (const BadCase& c : cases) {
+        write("Bad.json", c.text);
+        std::string err;
+        auto scene = load("Bad", err);
+        EXPECT_FALSE(scene) << c.name;
+        EXPECT_NE(err.find("Bad.json"), std::string::npos) << c.name << ": " << err;
+        EXPECT_NE(err.find(c.expected), std::string::npos) << c.name << ": " << err;
+        EXPECT_EQ(err.find('\n'), std::string::npos) << c.name << ": one line: " << err;
+    }
+}
+
+TEST_F(SceneLoaderTest, ARefusedSceneLeavesTheRunningSceneInPlace) {
+    write("Good.json", R"({"objects": [{"name": "Keeper", "components": [{"class": "Loot"}]}]})");
+    write("Broken.json", R"({"objects": [{"components": [{"class": "Nope"}]}]})");
+    ASSERT_TRUE(Engine::loadSceneNow("Good"));
+    Engine::loadScene("Broken");
+    Engine::frame();
+    ASSERT_TRUE(Engine::scene());
+    EXPECT_EQ(Engine::scene()->name(), "Good");
+    EXPECT_TRUE(Engine::scene()->find("Keeper"));
+    EXPECT_TRUE(Log::contains("Broken.json: /objects/0/components/0/class: unknown class 'Nope'"));
+    std::string err;
+    EXPECT_FALSE(Engine::loadSceneNow("../etc/passwd", &err));
+    EXPECT_NE(err.find("bad scene name"), std::string::npos);
+    EXPECT_FALSE(Engine::loadSceneNow("Missing", &err));
+    EXPECT_NE(err.find("no scene 'Missing'"), std::string::npos);
+}
+
+TEST_F(SceneLoaderTest, SceneChangeRunsTheOldScenesDestructionHooksFirst) {
+    write("A.json", R"({"objects": [{"name": "InA"}]})");
+    write("B.json", R"({"objects": [{"name": "InB"}]})");
+    ASSERT_TRUE(Engine::loadSceneNow("A"));
+    Handle<Object> inA(Engine::scene()->find("InA"));
+    Engine::loadScene("B");
+    EXPECT_EQ(Engine::scene()->name(), "A") << "the change waits for the frame's end";
+    Engine::frame();
+    EXPECT_EQ(Engine::scene()->name(), "B");
+    EXPECT_FALSE(inA);
+    EXPECT_TRUE(Engine::scene()->find("InB"));
+}
