@@ -1,0 +1,95 @@
+// Transforms under parents, and input's "went down this frame" timing.
+#include <gtest/gtest.h>
+
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Input.h"
+#include "platform/engine/core/Math.h"
+
+using namespace sky;
+
+namespace {
+class TransformInputTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Engine::start({});
+        Engine::setScene(std::make_unique<Scene>("t"));
+    }
+    void TearDown() override { Engine::stop(false); }
+    Scene& scene() { return *Engine::scene(); }
+};
+
+void expectNear(Vec3 a, Vec3 b) {
+    EXPECT_LT(glm::distance(a, b), 1e-4f) << a.x << "," << a.y << "," << a.z;
+}
+}  // namespace
+
+TEST_F(TransformInputTest, WorldAndLocalUnderATurnedScaledParent) {
+    Object* p = scene().createObject("P");
+    p->setPosition({10, 0, 0});
+    p->setEulerAngles({0, 90, 0});
+    p->setLocalScale({2, 2, 2});
+    Object* c = scene().createObject("C", p);
+    c->setLocalPosition({0, 0, 1});  // one unit ahead of the parent, scaled by 2, turned to +x
+    expectNear(c->position(), {12, 0, 0});
+    expectNear(c->forward(), {1, 0, 0});
+    c->setPosition({10, 5, 0});
+    expectNear(c->localPosition(), {0, 2.5f, 0});
+    expectNear(p->inverseTransformPoint(c->position()), c->localPosition());
+
+    c->setParent(nullptr);  // keeps its place in the world
+    expectNear(c->position(), {10, 5, 0});
+    expectNear(c->localScale(), {2, 2, 2});
+    EXPECT_EQ(scene().roots().size(), 2u);
+    EXPECT_EQ(p->childCount(), 0u);
+}
+
+TEST_F(TransformInputTest, LookAtAndEulerReadBack) {
+    Object* o = scene().createObject("O");
+    o->lookAt({0, 0, -5});
+    expectNear(o->forward(), {0, 0, -1});
+    EXPECT_NEAR(o->eulerAngles().y, 180, 1e-3);
+    o->setEulerAngles({-30, -90, 0});
+    expectNear(o->eulerAngles(), {330, 270, 0});
+}
+
+TEST_F(TransformInputTest, ParentingRefusesCycles) {
+    Object* a = scene().createObject("A");
+    Object* b = scene().createObject("B", a);
+    a->setParent(b);
+    EXPECT_EQ(a->parent(), nullptr);
+    EXPECT_EQ(b->parent(), a);
+    EXPECT_EQ(scene().find("/A/B"), b);
+    EXPECT_EQ(b->path(), "/A/B");
+}
+
+TEST_F(TransformInputTest, ButtonsKeysAndPointerChangeAtTheNextFrame) {
+    Input::setButton("grab", true);
+    EXPECT_FALSE(Input::getButton("grab")) << "takes effect at the next frame";
+    Engine::frame();
+    EXPECT_TRUE(Input::getButton("grab"));
+    EXPECT_TRUE(Input::getButtonDown("grab"));
+    Engine::frame();
+    EXPECT_TRUE(Input::getButton("grab"));
+    EXPECT_FALSE(Input::getButtonDown("grab"));
+    Input::setButton("grab", false);
+    Engine::frame();
+    EXPECT_TRUE(Input::getButtonUp("grab"));
+
+    Input::tapKey(Key::Space);
+    Engine::frame();
+    EXPECT_TRUE(Input::getKeyDown(Key::Space));
+    Engine::frame();
+    EXPECT_FALSE(Input::getKey(Key::Space));
+    EXPECT_TRUE(Input::getKeyUp(Key::Space));
+
+    Input::setAxis("Horizontal", 0.5f);
+    EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), 0.5f);
+    EXPECT_FLOAT_EQ(Input::getAxis("Unknown"), 0.f);
+    Input::movePointer({3, -2});
+    Engine::frame();
+    EXPECT_FLOAT_EQ(Input::getAxis("Mouse X"), 3.f);
+    Engine::frame();
+    EXPECT_FLOAT_EQ(Input::getAxis("Mouse X"), 0.f) << "raw movement lasts one frame";
+    EXPECT_EQ(Input::keyFromName("Escape"), Key::Escape);
+    EXPECT_EQ(Input::keyFromName("Nope"), Key::None);
+}
