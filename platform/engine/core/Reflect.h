@@ -350,7 +350,7 @@ class Reflector {
         using Args = typename Tr::Args;
         static_assert(std::tuple_size_v<Args> <= 1, "reflected methods take at most one argument");
         static_assert(std::is_base_of_v<typename Tr::C, T>);
-        MethodInfo m{name};
+        MethodInfo m{name, nullptr, {}};
         if constexpr (std::tuple_size_v<Args> == 0) {
             m.call = [fn](Component* self, const Value&) {
                 return callAndWrap<R>([&] { return (static_cast<T*>(self)->*fn)(); });
@@ -389,7 +389,7 @@ class StaticReflector {
     template <class R, class... A>
     StaticReflector& method(const char* name, R (*fn)(A...)) {
         static_assert(sizeof...(A) <= 1);
-        MethodInfo m{name};
+        MethodInfo m{name, nullptr, {}};
         if constexpr (sizeof...(A) == 0) {
             m.call = [fn](Component*, const Value&) { return callAndWrap<R>([&] { return fn(); }); };
         } else {
