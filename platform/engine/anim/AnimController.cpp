@@ -1,0 +1,408 @@
+#include "platform/engine/anim/AnimController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace sky {
+
+namespace {
+using json = nlohmann::json;
+
+struct ParseError {
+    std::string message;
+};
+
+std::string jsonType(const json& j) {
+    if (j.is_null()) return "null";
+    if (j.is_boolean()) return "a bool";
+    if (j.is_number_integer() || j.is_number_unsigned()) return "an integer";
+    if (j.is_number()) return "a number";
+    if (j.is_string()) return "a string";
+    if (j.is_array()) return "an array";
+    return "an object";
+}
+
+const char* typeName(AnimController::ParamType t) {
+    switch (t) {
+        case AnimController::ParamType::Bool:
+            return "a bool";
+        case AnimController::ParamType::Float:
+            return "a float";
+        case AnimController::ParamType::Int:
+            return "an int";
+        case AnimController::ParamType::Trigger:
+            return "a trigger";
+    }
+    return "?";
+}
+
+std::string syntaxMessage(std::string_view text, const json::parse_error& e) {
+    size_t pos = std::min<size_t>(e.byte ? e.byte - 1 : 0, text.size());
+    size_t line = 1 + std::count(text.begin(), text.begin() + pos, '\n');
+    size_t lastNl = text.rfind('\n', pos ? pos - 1 : 0);
+    size_t col = lastNl == std::string_view::npos ? pos + 1 : pos - lastNl;
+    std::string what = e.what();
+    if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
+    return "line " + std::to_string(line) + ", column " + std::to_string(col) + ": " + what;
+}
+}  // namespace
+
+class AnimControllerParser {
+  public:
+    AnimControllerParser(AnimController& c, const std::string& file) : c_(c), file_(file) {}
+
+    void parse(const json& root) {
+        if (!root.is_object()) fail("", "the file must hold a JSON object");
+        keys(root, "", {"parameters", "layers"});
+        if (root.contains("parameters")) {
+            const json& ps = root["parameters"];
+            if (!ps.is_array()) fail("/parameters", "expected an array, found " + jsonType(ps));
+            for (size_t i = 0; i < ps.size(); ++i) param(ps[i], "/parameters/" + std::to_string(i));
+        }
+        if (!root.contains("layers")) fail("/layers", "a controller needs at least one layer");
+        const json& ls = root["layers"];
+        if (!ls.is_array()) fail("/layers", "expected an array, found " + jsonType(ls));
+        if (ls.empty()) fail("/layers", "a controller needs at least one layer");
+        for (size_t i = 0; i < ls.size(); ++i) layer(ls[i], "/layers/" + std::to_string(i), i);
+    }
+
+    [[noreturn]] void fail(const std::string& where, const std::string& why) const {
+        throw ParseError{file_ + ": " + (where.empty() ? "/" : where) + ": " + why};
+    }
+
+  private:
+    void keys(const json& j, const std::string& where, std::initializer_list<const char*> allowed) const {
+        for (auto& [k, v] : j.items()) {
+            (void)v;
+            if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }))
+                fail(where + "/" + k, "unknown key '" + k + "'");
+        }
+    }
+    void object(const json& j, const std::string& where) const {
+        if (!j.is_object()) fail(where, "expected an object, found " + jsonType(j));
+    }
+    std::string name(const json& j, const std::string& where, const char* key) const {
+        if (!j.contains(key)) fail(where + "/" + key, "missing");
+        const json& n = j[key];
+        if (!n.is_string() || n.get<std::string>().empty())
+            fail(where + "/" + key, "expected a non-empty string, found " + jsonType(n));
+        return n.get<std::string>();
+    }
+    float number(const json& j, const std::string& where, const char* key, float def, float lo,
+                 float hi) const {
+        if (!j.contains(key)) return def;
+        const json& n = j[key];
+        if (!n.is_number()) fail(where + "/" + key, "expected a number, found " + jsonType(n));
+        double v = n.get<double>();
+        if (!std::isfinite(v) || v < lo || v > hi) {
+            std::ostringstream os;
+            os << "expected a number from " << lo << " to " << hi << ", found " << v;
+            fail(where + "/" + key, os.str());
+        }
+        return static_cast<float>(v);
+    }
+    bool flag(const json& j, const std::string& where, const char* key, bool def) const {
+        if (!j.contains(key)) return def;
+        if (!j[key].is_boolean())
+            fail(where + "/" + key, "expected true or false, found " + jsonType(j[key]));
+        return j[key].get<bool>();
+    }
+    int integer(const json& n, const std::string& where) const {
+        if (!n.is_number_integer()) fail(where, "expected an integer, found " + jsonType(n));
+        auto v = n.get<int64_t>();
+        if (v < INT32_MIN || v > INT32_MAX) fail(where, "integer out of range");
+        return static_cast<int>(v);
+    }
+
+    void param(const json& j, const std::string& where) {
+        using T = AnimController::ParamType;
+        object(j, where);
+        keys(j, where, {"name", "type", "default"});
+        AnimController::Param p;
+        p.name = name(j, where, "name");
+        if (c_.findParam(p.name) >= 0) fail(where + "/name", "parameter '" + p.name + "' is declared twice");
+        p.hash = AnimController::hash(p.name);
+        if (c_.findParam(p.hash) >= 0)
+            fail(where + "/name", "parameter '" + p.name + "' has the id of another");
+        if (!j.contains("type")) fail(where + "/type", "missing (bool, float, int or trigger)");
+        const json& t = j["type"];
+        std::string ts = t.is_string() ? t.get<std::string>() : "";
+        if (ts == "bool")
+            p.type = T::Bool;
+        else if (ts == "float")
+            p.type = T::Float;
+        else if (ts == "int")
+            p.type = T::Int;
+        else if (ts == "trigger")
+            p.type = T::Trigger;
+        else
+            fail(where + "/type", "expected bool, float, int or trigger, found " +
+                                      (t.is_string() ? "'" + ts + "'" : jsonType(t)));
+        if (j.contains("default")) {
+            const json& d = j["default"];
+            const std::string w = where + "/default";
+            switch (p.type) {
+                case T::Bool:
+                case T::Trigger:
+                    if (!d.is_boolean()) fail(w, "expected true or false, found " + jsonType(d));
+                    p.b = d.get<bool>();
+                    break;
+                case T::Float:
+                    p.f = number(j, where, "default", 0, -1e30f, 1e30f);
+                    break;
+                case T::Int:
+                    p.i = integer(d, w);
+                    break;
+            }
+        }
+        c_.paramIndex_[p.name] = static_cast<int>(c_.params.size());
+        c_.params.push_back(std::move(p));
+    }
+
+    void layer(const json& j, const std::string& where, size_t index) {
+        object(j, where);
+        keys(j, where, {"name", "weight", "ikPass", "defaultState", "states", "transitions"});
+        AnimController::Layer L;
+        L.name = j.contains("name") ? name(j, where, "name")
+                                    : (index == 0 ? "Base" : "Layer " + std::to_string(index));
+        const float w = number(j, where, "weight", 1, 0, 1);
+        L.weight = index == 0 ? 1 : w;  // the base layer always plays in full
+        L.ikPass = flag(j, where, "ikPass", true);
+        if (!j.contains("states")) fail(where + "/states", "a layer needs at least one state");
+        const json& ss = j["states"];
+        if (!ss.is_array()) fail(where + "/states", "expected an array, found " + jsonType(ss));
+        if (ss.empty()) fail(where + "/states", "a layer needs at least one state");
+        for (size_t i = 0; i < ss.size(); ++i) state(L, ss[i], where + "/states/" + std::to_string(i));
+        if (j.contains("defaultState")) {
+            std::string d = name(j, where, "defaultState");
+            L.defaultState = L.findState(d);
+            if (L.defaultState < 0) fail(where + "/defaultState", "no state '" + d + "' in this layer");
+        }
+        L.fromState.resize(L.states.size());
+        if (j.contains("transitions")) {
+            const json& ts = j["transitions"];
+            if (!ts.is_array()) fail(where + "/transitions", "expected an array, found " + jsonType(ts));
+            for (size_t i = 0; i < ts.size(); ++i)
+                transition(L, ts[i], where + "/transitions/" + std::to_string(i));
+        }
+        c_.layers.push_back(std::move(L));
+    }
+
+    void state(AnimController::Layer& L, const json& j, const std::string& where) {
+        object(j, where);
+        keys(j, where, {"name", "length", "speed", "loop", "speedParameter", "events"});
+        AnimController::State s;
+        s.name = name(j, where, "name");
+        if (L.findState(s.name) >= 0) fail(where + "/name", "state '" + s.name + "' is declared twice");
+        s.hash = AnimController::hash(s.name);
+        s.length = number(j, where, "length", 1, 0, 1e6f);
+        if (s.length <= 0) fail(where + "/length", "a state's length must be more than 0 seconds");
+        s.speed = number(j, where, "speed", 1, -1e6f, 1e6f);
+        s.loop = flag(j, where, "loop", false);
+        if (j.contains("speedParameter")) {
+            std::string p = name(j, where, "speedParameter");
+            s.speedParam = c_.findParam(p);
+            if (s.speedParam < 0) fail(where + "/speedParameter", "no parameter '" + p + "'");
+            if (c_.params[s.speedParam].type != AnimController::ParamType::Float)
+                fail(where + "/speedParameter",
+                     "parameter '" + p + "' is " + typeName(c_.params[s.speedParam].type) + ", not a float");
+        }
+        if (j.contains("events")) {
+            const json& es = j["events"];
+            if (!es.is_array()) fail(where + "/events", "expected an array, found " + jsonType(es));
+            for (size_t i = 0; i < es.size(); ++i)
+                s.events.push_back(event(es[i], where + "/events/" + std::to_string(i)));
+            std::stable_sort(s.events.begin(), s.events.end(),
+                             [](const AnimController::Event& a, const AnimController::Event& b) {
+                                 return a.time < b.time;
+                             });
+        }
+        L.stateIndex[s.name] = static_cast<int>(L.states.size());
+        L.states.push_back(std::move(s));
+    }
+
+    AnimController::Event event(const json& j, const std::string& where) const {
+        object(j, where);
+        keys(j, where, {"time", "method", "arg"});
+        AnimController::Event e;
+        if (!j.contains("time")) fail(where + "/time", "missing (a normalised time from 0 to 1)");
+        e.time = number(j, where, "time", 0, 0, 1);
+        e.method = name(j, where, "method");
+        if (j.contains("arg")) {
+            const json& a = j["arg"];
+            if (a.is_boolean())
+                e.arg = Value(a.get<bool>());
+            else if (a.is_number_integer())
+                e.arg = Value(integer(a, where + "/arg"));
+            else if (a.is_number())
+                e.arg = Value(a.get<double>());
+            else if (a.is_string())
+                e.arg = Value(a.get<std::string>());
+            else
+                fail(where + "/arg", "expected a bool, number or string, found " + jsonType(a));
+        }
+        return e;
+    }
+
+    int stateRef(const AnimController::Layer& L, const json& j, const std::string& where, const char* key,
+                 bool anyAllowed) const {
+        std::string n = name(j, where, key);
+        if (anyAllowed && n == "any") return -1;
+        int s = L.findState(n);
+        if (s < 0) fail(where + "/" + key, "no state '" + n + "' in this layer");
+        return s;
+    }
+
+    void transition(AnimController::Layer& L, const json& j, const std::string& where) const {
+        object(j, where);
+        keys(j, where,
+             {"from", "to", "conditions", "hasExitTime", "exitTime", "duration", "offset",
+              "canTransitionToSelf"});
+        AnimController::Transition t;
+        t.from = stateRef(L, j, where, "from", true);
+        t.to = stateRef(L, j, where, "to", false);
+        t.hasExitTime = flag(j, where, "hasExitTime", j.contains("exitTime"));
+        t.exitTime = number(j, where, "exitTime", 1, 0, 1e6f);
+        t.duration = number(j, where, "duration", 0, 0, 1e6f);
+        t.offset = number(j, where, "offset", 0, 0, 1);
+        t.canTransitionToSelf = flag(j, where, "canTransitionToSelf", false);
+        if (t.from < 0 && t.hasExitTime)
+            fail(where + "/exitTime", "a transition from any state cannot wait for an exit time");
+        if (j.contains("conditions")) {
+            const json& cs = j["conditions"];
+            if (!cs.is_array()) fail(where + "/conditions", "expected an array, found " + jsonType(cs));
+            for (size_t i = 0; i < cs.size(); ++i)
+                t.conditions.push_back(condition(cs[i], where + "/conditions/" + std::to_string(i)));
+        }
+        if (t.conditions.empty() && !t.hasExitTime)
+            fail(where, "a transition needs a condition or an exit time, or it would fire every frame");
+        const int idx = static_cast<int>(L.transitions.size());
+        if (t.from < 0)
+            L.fromAny.push_back(idx);
+        else
+            L.fromState[t.from].push_back(idx);
+        L.transitions.push_back(std::move(t));
+    }
+
+    AnimController::Condition condition(const json& j, const std::string& where) const {
+        using T = AnimController::ParamType;
+        using M = AnimController::Mode;
+        object(j, where);
+        keys(j, where, {"param", "mode", "value"});
+        AnimController::Condition c;
+        std::string p = name(j, where, "param");
+        c.param = c_.findParam(p);
+        if (c.param < 0) fail(where + "/param", "no parameter '" + p + "'");
+        const T type = c_.params[c.param].type;
+        std::string m;
+        if (j.contains("mode"))
+            m = name(j, where, "mode");
+        else if (type == T::Bool)
+            m = "true";
+        else if (type == T::Trigger)
+            m = "trigger";
+        else
+            fail(where + "/mode",
+                 "missing (greater, less, equals or notEquals for " + std::string(typeName(type)) + ")");
+        bool numeric = false;
+        if (m == "true")
+            c.mode = M::True;
+        else if (m == "false")
+            c.mode = M::False;
+        else if (m == "trigger")
+            c.mode = M::Trigger;
+        else if (m == "greater")
+            c.mode = M::Greater, numeric = true;
+        else if (m == "less")
+            c.mode = M::Less, numeric = true;
+        else if (m == "equals")
+            c.mode = M::Equals, numeric = true;
+        else if (m == "notEquals")
+            c.mode = M::NotEquals, numeric = true;
+        else
+            fail(where + "/mode", "unknown mode '" + m + "'");
+        const bool fits = (type == T::Bool && (c.mode == M::True || c.mode == M::False)) ||
+                          (type == T::Trigger && (c.mode == M::Trigger || c.mode == M::True)) ||
+                          ((type == T::Float || type == T::Int) && numeric);
+        if (!fits) fail(where + "/mode", "mode '" + m + "' does not fit '" + p + "', " + typeName(type));
+        if (type == T::Trigger) c.mode = M::Trigger;
+        if (numeric) {
+            if (!j.contains("value")) fail(where + "/value", "missing");
+            if (type == T::Int)
+                c.i = integer(j["value"], where + "/value");
+            else
+                c.f = number(j, where, "value", 0, -1e30f, 1e30f);
+        } else if (j.contains("value")) {
+            fail(where + "/value", "mode '" + m + "' takes no value");
+        }
+        return c;
+    }
+
+    AnimController& c_;
+    const std::string& file_;
+};
+
+int AnimController::Layer::findState(std::string_view n) const {
+    auto it = stateIndex.find(n);
+    return it == stateIndex.end() ? -1 : it->second;
+}
+
+int AnimController::findParam(std::string_view n) const {
+    auto it = paramIndex_.find(n);
+    return it == paramIndex_.end() ? -1 : it->second;
+}
+
+int AnimController::findParam(int h) const {
+    for (size_t i = 0; i < params.size(); ++i)
+        if (params[i].hash == h) return static_cast<int>(i);
+    return -1;
+}
+
+int AnimController::hash(std::string_view name) {
+    uint32_t h = 2166136261u;  // FNV-1a
+    for (char ch : name) {
+        h ^= static_cast<uint8_t>(ch);
+        h *= 16777619u;
+    }
+    return static_cast<int>(h);
+}
+
+std::shared_ptr<const AnimController> AnimController::parse(std::string_view text, const std::string& file,
+                                                            std::string& error) {
+    auto c = std::make_shared<AnimController>();
+    c->source = file;
+    AnimControllerParser p(*c, file);
+    try {
+        json root;
+        try {
+            root = json::parse(text.begin(), text.end());
+        } catch (const json::parse_error& e) {
+            throw ParseError{file + ": " + syntaxMessage(text, e)};
+        }
+        p.parse(root);
+    } catch (const ParseError& e) {
+        error = e.message;
+        return nullptr;
+    } catch (const json::exception& e) {
+        error = file + ": " + e.what();
+        return nullptr;
+    }
+    return c;
+}
+
+std::shared_ptr<const AnimController> AnimController::load(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parse(ss.str(), path, error);
+}
+
+}  // namespace sky
