@@ -1,0 +1,69 @@
+#include "platform/engine/ui/Slider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/core/Scene.h"
+#include "platform/engine/ui/RectTransform.h"
+
+namespace sky {
+
+void Slider::setMinValue(float v) {
+    if (std::isnan(v)) return;
+    min_ = v;
+    apply(value_, true);
+}
+
+void Slider::setMaxValue(float v) {
+    if (std::isnan(v)) return;
+    max_ = v;
+    apply(value_, true);
+}
+
+void Slider::setWholeNumbers(bool on) {
+    whole_ = on;
+    apply(value_, true);
+}
+
+float Slider::normalizedValue() const {
+    return max_ == min_ ? 0.f : std::clamp((value_ - min_) / (max_ - min_), 0.f, 1.f);
+}
+
+void Slider::setNormalizedValue(float t) {
+    if (std::isnan(t)) return;
+    setValue(min_ + (max_ - min_) * std::clamp(t, 0.f, 1.f));
+}
+
+void Slider::apply(float v, bool notify) {
+    if (std::isnan(v)) return;
+    v = std::clamp(v, std::min(min_, max_), std::max(min_, max_));
+    if (whole_) v = std::round(v);
+    if (v == value_) return;
+    value_ = v;
+    // Not while a scene file is being read: the bindings' targets may not exist yet.
+    if (notify && object().scene().live() && !object().isTemplate())
+        changed_.run(*this, "onValueChanged", onValueChanged, Value(value_));
+}
+
+bool Slider::pointerDown(Vec2 canvasPos) {
+    if (!interactable || !isActiveAndEnabled() || !getComponent<RectTransform>()) return false;
+    dragging_ = true;
+    drag(canvasPos);
+    return true;
+}
+
+void Slider::drag(Vec2 canvasPos) {
+    const RectTransform* rt = getComponent<RectTransform>();
+    if (!dragging_ || !rt) return;
+    Rect r = rt->canvasRect();
+    bool across = direction == LeftToRight || direction == RightToLeft;
+    float span = across ? r.size.x : r.size.y;
+    if (span <= 0) return;
+    float t = across ? (canvasPos.x - r.min.x) / span : (canvasPos.y - r.min.y) / span;
+    if (direction == RightToLeft || direction == TopToBottom) t = 1 - t;
+    setNormalizedValue(t);
+}
+
+SKY_REGISTER(Slider)
+
+}  // namespace sky

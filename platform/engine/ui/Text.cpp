@@ -1,0 +1,7 @@
+#include "platform/engine/ui/Text.h"
+
+namespace sky {
+
+SKY_REGISTER(Text)
+
+}  // namespace sky

@@ -1,0 +1,55 @@
+#include "platform/kits/Joystick.h"
+
+#include <cmath>
+
+#include "platform/engine/core/Input.h"
+#include "platform/engine/ui/RectTransform.h"
+
+namespace sky {
+
+void Joystick::setValue(Vec2 v) {
+    if (std::isnan(v.x) || std::isnan(v.y) || !isActiveAndEnabled()) return;
+    float len = glm::length(v);
+    value_ = len > 1 ? v / len : v;
+    feed();
+}
+
+void Joystick::resetToZero() {
+    value_ = {0, 0};
+    feed();
+}
+
+bool Joystick::pointerDown(Vec2 canvasPos) {
+    if (!isActiveAndEnabled()) return false;
+    const RectTransform* rt = getComponent<RectTransform>();
+    centre_ = rt ? rt->canvasRect().centre() : canvasPos;
+    dragging_ = true;
+    drag(canvasPos);
+    return true;
+}
+
+void Joystick::drag(Vec2 canvasPos) {
+    if (!dragging_) return;
+    setValue(handleRange > 0 ? (canvasPos - centre_) / handleRange : Vec2{0, 0});
+}
+
+void Joystick::pointerUp() {
+    if (!dragging_) return;
+    dragging_ = false;
+    resetToZero();
+}
+
+void Joystick::onDisable() {
+    // A hidden stick holds nothing: what reads its axes sees them still.
+    dragging_ = false;
+    resetToZero();
+}
+
+void Joystick::feed() {
+    if (!horizontalAxis.empty()) Input::setAxis(horizontalAxis, value_.x);
+    if (!verticalAxis.empty()) Input::setAxis(verticalAxis, value_.y);
+}
+
+SKY_REGISTER(Joystick)
+
+}  // namespace sky
