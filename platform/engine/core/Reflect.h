@@ -386,6 +386,16 @@ class StaticReflector {
         return *this;
     }
 
+    // A read-only value (key names and the like); writing it is an error.
+    StaticReflector& constant(const char* name, Value v) {
+        c_.addField(FieldInfo{name, typeOf<std::string>(), [v](Component*) { return v; },
+                              [n = std::string(name)](Component*, const Value&, std::string& err) {
+                                  err = n + " is read-only";
+                                  return false;
+                              }});
+        return *this;
+    }
+
     template <class R, class... A>
     StaticReflector& method(const char* name, R (*fn)(A...)) {
         static_assert(sizeof...(A) <= 1);
