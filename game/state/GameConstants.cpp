@@ -5,8 +5,6 @@
 
 namespace sky {
 
-SKY_REGISTER_STATIC(GameConstants)
-
 int GameConstants::activeMode, GameConstants::activeLevel, GameConstants::activeCharacter,
     GameConstants::activePower, GameConstants::activeCar;
 bool GameConstants::isLevelComplete, GameConstants::isLevelFail;
@@ -115,5 +113,8 @@ void GameConstants::reflect(StaticReflector& r) {
         r.constant(key->c_str(), Value(copy));
     }
 }
+
+// Registered after the key names above exist: reflection reads them.
+SKY_REGISTER_STATIC(GameConstants)
 
 }  // namespace sky

@@ -24,6 +24,8 @@ struct State {
     bool running = false;
     std::vector<std::function<void()>> startHooks;
     std::vector<std::function<void(bool)>> stopHooks;
+    std::vector<std::function<void()>> frameHooks;
+    std::string dataDir;
 };
 State& st() {
     static State s;
@@ -42,6 +44,7 @@ void Engine::start(const Config& cfg) {
     Random::reset();
     App::reset();
     ClassInfo::resetStatics();
+    s.dataDir = cfg.dataDir;
     if (!cfg.dataDir.empty()) Prefs::open(cfg.dataDir);
     s.running = true;
     for (auto& h : s.startHooks) h();
@@ -63,6 +66,12 @@ void Engine::stop(bool orderly) {
 
 bool Engine::running() {
     return st().running;
+}
+const std::string& Engine::dataDir() {
+    return st().dataDir;
+}
+void Engine::addFrameHook(std::function<void()> fn) {
+    st().frameHooks.push_back(std::move(fn));
 }
 Scene* Engine::scene() {
     return st().scene.get();
@@ -120,6 +129,7 @@ void Engine::frame(double unscaledDt) {
     State& s = st();
     Time::beginFrame(unscaledDt);
     Input::beginFrame();
+    for (auto& h : s.frameHooks) h();
     if (Scene* sc = s.scene.get()) {
         sc->runStarts();
         const double fixed = Time::fixedDeltaTime();

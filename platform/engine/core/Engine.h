@@ -24,6 +24,7 @@ class Engine {
     static void stop(bool orderly);
     static bool running();
 
+    static const std::string& dataDir();  // of the running application; empty: memory only
     static Scene* scene();
     static const std::string& scenesDir();
     static void setScenesDir(std::string dir);
@@ -45,6 +46,8 @@ class Engine {
     // Called after an application start and before an end: services that live beside the engine.
     static void addStartHook(std::function<void()> fn);
     static void addStopHook(std::function<void(bool orderly)> fn);
+    // Once per frame after input is latched, scene or not: services deliver their events on the main loop.
+    static void addFrameHook(std::function<void()> fn);
 };
 
 }  // namespace sky
