@@ -1,1 +1,183 @@
-int main() { return 0; }
+// skyhook: plays the game, runs console scripts, or reads console commands from standard input.
+//
+//   skyhook [OPTIONS]                  play (headless until there is a window)
+//   skyhook script FILE... [OPTIONS]   run each script from a fresh start; "N passed, M failed"
+//   skyhook console [OPTIONS]          one command a line from standard input
+#include <signal.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/console/Console.h"
+#include "platform/console/ConsoleParser.h"
+#include "platform/console/ScriptRunner.h"
+#include "platform/engine/core/App.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/core/Prefs.h"
+#include "platform/engine/core/Random.h"
+#include "platform/services/OpenAddress.h"
+
+namespace fs = std::filesystem;
+using namespace sky;
+
+namespace {
+
+volatile std::sig_atomic_t gStop = 0;
+
+void onSignal(int) {
+    gStop = 1;
+}
+
+// Without SA_RESTART, so a blocked read of standard input returns and the session ends in order.
+void catchStopSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+struct Options {
+    std::string scenesDir;
+    std::string dataDir;
+    double frameTime = 1.0 / 60.0;
+    std::optional<uint32_t> seed;
+    bool quiet = false;
+    std::string scene;
+    int64_t frames = -1;
+    std::vector<std::string> files;
+};
+
+// --scenes, else beside the executable (the build links it there), else ./scenes.
+std::string scenesDir(const Options& o) {
+    if (!o.scenesDir.empty()) return o.scenesDir;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && fs::is_directory(exe.parent_path() / "scenes", ec))
+        return (exe.parent_path() / "scenes").string();
+    return "scenes";
+}
+
+// --scene, else MainMenu, else the first scene file in alphabetical order.
+std::string firstScene(const Options& o, const std::string& dir) {
+    if (!o.scene.empty()) return o.scene;
+    std::error_code ec;
+    if (fs::exists(fs::path(dir) / "MainMenu.json", ec)) return "MainMenu";
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.is_regular_file() && e.path().extension() == ".json") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names.empty() ? std::string() : names.front();
+}
+
+Console::Config consoleConfig(const Options& o) {
+    Console::Config c;
+    c.scenesDir = scenesDir(o);
+    c.dataDir = o.dataDir;  // empty: a temporary folder, never the player's own
+    c.frameTime = o.frameTime;
+    c.seed = o.seed;
+    return c;
+}
+
+int play(const Options& o) {
+    std::cout << "no window yet: running headless" << std::endl;
+    const std::string dir = scenesDir(o);
+    const std::string scene = firstScene(o, dir);
+    if (scene.empty()) {
+        std::cerr << "skyhook: no scenes in " << dir << " (use --scenes DIR)" << std::endl;
+        return 1;
+    }
+    Engine::start({dir, o.dataDir.empty() ? Prefs::defaultDataDir() : o.dataDir});
+    Engine::setFrameTime(o.frameTime);
+    if (o.seed) Random::seed(*o.seed);
+    std::string err;
+    if (!Engine::loadSceneNow(scene, &err)) {
+        std::cerr << "skyhook: scene not loaded: " << err << std::endl;
+        Engine::stop(true);
+        return 1;
+    }
+    // Paced to the frame time, as a player would see it.
+    using Clock = std::chrono::steady_clock;
+    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.frameTime));
+    auto next = Clock::now();
+    for (int64_t n = 0; !gStop && !App::quitRequested() && (o.frames < 0 || n < o.frames); ++n) {
+        Engine::frame(o.frameTime);
+        next += step;
+        std::this_thread::sleep_until(next);
+    }
+    Engine::stop(true);
+    return 0;
+}
+
+int runConsole(const Options& o) {
+    Console console(consoleConfig(o));
+    console.start();
+    const bool prompt = isatty(STDIN_FILENO);
+    std::string line;
+    while (!gStop) {
+        if (prompt) std::cout << "> " << std::flush;
+        if (!std::getline(std::cin, line)) break;
+        if (ConsoleParser::trim(line) == "exit") break;
+        Console::Reply r = console.execute(line);
+        if (!r.ok)
+            std::cout << "error: " << r.text << std::endl;
+        else if (!r.text.empty())
+            std::cout << r.text << std::endl;
+    }
+    return 0;
+}
+
+int runScripts(const Options& o) {
+    ScriptRunner::Options so;
+    so.config = consoleConfig(o);
+    so.interrupted = [] { return gStop != 0; };
+    return ScriptRunner::runAll(o.files, so, std::cout) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{
+        "Skyhook: an open-world superhero game.\nWithout a command it plays; see also `script` and "
+        "`console`."};
+    Options o;
+    uint32_t seed = 0;
+    app.fallthrough();  // options may come after the command too
+    app.add_option("--scenes", o.scenesDir,
+                   "Folder of scene files (default: scenes beside the program, else ./scenes)");
+    app.add_option("--data-dir", o.dataDir,
+                   "Folder of saved preferences (play default: " + Prefs::defaultDataDir() +
+                       "; script and console: a new temporary folder)");
+    app.add_option("--frame-time", o.frameTime, "Seconds per frame (default 1/60)")
+        ->check(CLI::Range(1e-6, 10.0));
+    CLI::Option* seedOpt = app.add_option("--seed", seed, "Seed of the random source");
+    app.add_flag("--quiet", o.quiet, "Keep the game's log off standard error");
+    app.add_option("--scene", o.scene, "Play: the scene to start in (default MainMenu, else the first one)");
+    app.add_option("--frames", o.frames, "Play: stop after N frames (default: run until the game quits)")
+        ->check(CLI::NonNegativeNumber);
+    CLI::App* script =
+        app.add_subcommand("script", "Run console scripts, each from a fresh application start");
+    script->add_option("files", o.files, "Script files (.sky)")->required();
+    CLI::App* console = app.add_subcommand("console", "Read console commands from standard input");
+    app.require_subcommand(0, 1);
+    CLI11_PARSE(app, argc, argv);
+    if (*seedOpt) o.seed = seed;
+
+    if (o.quiet) Log::setEcho(false);
+    OpenAddress::setHeadless(true);  // no window: addresses are logged, never opened
+    catchStopSignals();
+    if (*script) return runScripts(o);
+    if (*console) return runConsole(o);
+    return play(o);
+}

@@ -92,6 +92,7 @@ Reply clockAdvance(Console&, std::string_view text) {
         "ads", [] { return AdService::requests(); }, [] { AdService::clearLog(); });
     Console::addLogSource(
         "analytics", [] { return AnalyticsRecorder::lines(); }, [] { AnalyticsRecorder::clearLog(); });
+    Console::addFreshRunHook([] { DeviceClock::reset(); });
     Console::addCommand("clock.set", clockSet);
     Console::addCommand("clock.zone", clockZone);
     Console::addCommand("clock.advance", clockAdvance);

@@ -30,6 +30,7 @@ std::string jsonType(const json& j) {
 }
 
 struct File {
+    explicit File(std::string p) : path(std::move(p)) {}
     std::string path;  // as shown in messages
     std::map<std::string, Ref, std::less<>> ids;
     struct Pending {
@@ -335,7 +336,7 @@ class Loader {
                 return Value(std::move(l));
             }
         }
-        wrong("a value");
+        fail(f, where, "expected a value");
     }
 
     Ref reference(File& f, const std::string& s, const std::string& where) {
