@@ -362,7 +362,21 @@ void Scene::stopRoutines(const Component& owner) {
 
 void Scene::activate() {
     live_ = true;
-    for (size_t i = 0; i < roots_.size(); ++i) setActiveRecursive(*roots_[i]);
+    // Every object is active before any hook runs, so a creation hook finds objects anywhere in the scene
+    // (by tag, say), whichever comes first in the description.
+    auto mark = [](auto& self, Object& o, bool parentActive) -> void {
+        o.activeInHierarchy_ = parentActive && o.activeSelf_ && !o.destroyPending_;
+        for (Object* c : o.children_) self(self, *c, o.activeInHierarchy_);
+    };
+    for (Object* r : roots_) mark(mark, *r, true);
+    // Hooks may change the hierarchy: walk by index and skip what was turned off meanwhile. Running an
+    // object's hooks twice is harmless (create and enable happen once).
+    auto wake = [this](auto& self, Object& o) -> void {
+        if (!o.activeInHierarchy_) return;
+        onBecameActive(o);
+        for (size_t i = 0; i < o.children_.size(); ++i) self(self, *o.children_[i]);
+    };
+    for (size_t i = 0; i < roots_.size(); ++i) wake(wake, *roots_[i]);
     for (auto& s : systems_) s.sys->onSceneLive();
 }
 

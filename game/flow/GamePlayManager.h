@@ -1,0 +1,154 @@
+#pragma once
+// GamePlayManager: the hub of the "GamePlay" scene, one per scene. It resets the per-scene game state at
+// start, watches every frame whether the level or free mission is won or lost, runs the completion and
+// failure sequences (rewards, progress, panels, fail camera, adverts), owns pause and resume, and carries
+// the scene's exits. Every gameplay component reaches the scene's shared objects through its fields.
+//
+// Sections below: scene fields; scene buttons; completion and failure; power, job and vehicle operations
+// (bound in the scene; filled in by those features); rewarded video.
+//
+// States: playing (adCheck and oneTimeCheck clear) -> completion or game over scheduled (oneTimeCheck,
+// 1 s of game time) -> completed or failed (adCheck). Story mode stays there until a scene load; free mode
+// goes back to playing through resetComplete after each mission won. Paused: time scale 0 and pauseCheck,
+// which stays set for 0.4 s of game time after the resume.
+#include <string>
+#include <vector>
+
+#include "game/ads/QuarnAdHandler.h"
+#include "platform/engine/core/Component.h"
+
+namespace sky {
+
+class LevelManager;
+class DialogScript;
+class Text;
+class Timer;
+
+class GamePlayManager : public Component {
+    SKY_COMPONENT(GamePlayManager, Component)
+  public:
+    // ---- scene fields, in the scene file's order
+    Handle<Object> player;  // the hero: character controller and animator
+    Handle<Object> tank, heli;
+    Handle<Object> mainCam;  // the hero's follow camera, also the city cars' follow camera
+    Handle<Object> tankCam, heliCam, storeCam;
+    Handle<Object> playerCanvas, tankCanvas, heliCanvas;
+    Handle<Object> arrow;  // objective arrow
+    Handle<Object> minimap;
+    Handle<Object> pausePanel, levelFailPanel, levelCompletePanel, confirmPanel, rateUsPanel;
+    Handle<Object> nextBtn;  // next level, on the complete panel
+    Handle<Object> skipBtn;  // skip level by rewarded video, on the fail panel
+    Handle<Object> moveJoyStick, crawlJoyStick;
+    std::vector<Handle<Object>> injuredCivilian;  // carried in the rescue levels, by index
+    Handle<Object> taxiPassenger;
+    Handle<Object> crosshair;
+    Handle<Object> airThrowPower, airThrowBtn, fireFromAboveObj, fireFromAboveBtn;
+    bool isReady = true;  // a power may be cast
+    Handle<Object> haduKinObj, haduKinPOS, haduKinBtn, electroKinObj, electroKinBtn;
+    std::vector<Handle<Object>> storeCanvas;  // [0] in-game shop screen, [1] costume panel, [2] power panel
+    Handle<Object> mainCanvas;
+    Handle<LevelManager> lm;
+    Handle<DialogScript> dialogScript;
+    Handle<Text> rewardText;               // the rewarded video's message
+    Handle<Text> completionRewardTxt;      // reward line of the complete panel
+    Handle<Text> playerCurrency;           // coin balance
+    Handle<Object> LCMMBtn, LCRestartBtn;  // main menu and restart on the complete panel
+    Handle<Text> objectiveTxt;             // a running free mission's line
+    Handle<Text> jobTxt;                   // a city job's line
+    Handle<Timer> jobTime;
+    bool oneTimeCheck = false;  // the frame check has scheduled a completion or a game over
+    bool adCheck = false;       // LevelComplete or GameOver has run; each refuses while set
+    Handle<Object> nativeAd, iconAd;
+    bool isSprinting = false;
+    int tmpRand = 0;         // the running job's pick-up spot
+    Handle<Object> failCam;  // carries a FailCamMotion
+
+    static constexpr int kLevels = 13;
+    static constexpr int kFreeMissionReward = 300;
+    // Kills that end level n (index n); 0: the level ends only by a direct LevelComplete.
+    static constexpr int kTargets[kLevels + 1] = {0, 2, 0, 3, 3, 0, 4, 5, 5, 0, 2, 4, 3, 5};
+    static int targetKills(int level);            // 0 when the level has no kill target
+    static int rewardCoins(int level);            // 200 x level for 1..12, else 0
+    static const char* logBucket(float minutes);  // "MinutesPlayed:GreaterThan..." or null
+
+    static void reflect(Reflector<GamePlayManager>& r);
+
+    void onCreate() override;
+    void onStart() override;
+    void onFrame() override;
+    void onDestroy() override;
+    void onQuit() override;
+
+    // ---- scene buttons
+    void pauseGame();
+    void resumeGame();
+    void toMainMenu();
+    void restartGame();
+    void completeContinue();
+    void RateUs();
+    void toggleConfirmPanel(int val);
+    void toggleRatePanel(int val);
+    void gotoLevelSelection();
+    void hideStoreCanvas();
+
+    // ---- completion and failure
+    void LevelComplete();
+    void GameOver();
+    void nextLevel();
+    void giveReward();
+    void resetComplete();
+    void showFailCam();
+    void showFailDialog();
+    void testing1();
+    void logGameTime();
+
+    // ---- powers and sprint
+    void loadPowerSystem();              // arrives with the powers
+    void toggleSprint(bool val);         // sprint held
+    void toggleResetGrapling(bool val);  // the rope's reset request
+    void showHadukin();                  // arrives with the powers
+    void showHadukin2();                 // arrives with the powers
+    void showHadukin3();                 // arrives with the powers
+    void ResetHadukin();                 // arrives with the powers
+    void ResetHadukin2();                // arrives with the powers
+    void ResetHadukin3();                // arrives with the powers
+    void hadukin(bool val);              // arrives with the powers
+    void toggleAirThrow(bool val);       // arrives with the powers
+    void camDistance();                  // arrives with the cameras
+
+    // ---- city jobs
+    void startTaxiMission();                                             // arrives with the jobs
+    void startBusMission();                                              // arrives with the jobs
+    void startAmbulanceMission();                                        // arrives with the jobs
+    void startGarbageMission();                                          // arrives with the jobs
+    void startPoliceMission();                                           // arrives with the jobs
+    void taxiMission();                                                  // arrives with the jobs
+    void busMission();                                                   // arrives with the jobs
+    void ambulanceMission();                                             // arrives with the jobs
+    void garbageMission();                                               // arrives with the jobs
+    void policeMission();                                                // arrives with the jobs
+    void endMission();                                                   // arrives with the jobs
+    void hideTaxiUI();                                                   // arrives with the jobs
+    void setCarCameraProperties(float dist, float height, float angle);  // arrives with the jobs
+
+    // ---- objectives and free missions
+    void showNextMission();                                // arrives with the free missions
+    void toggleInjuredCivilian(int val, bool shouldShow);  // show or hide injuredCivilian[val]
+
+    // ---- vehicles
+    void enterTank();  // arrives with the tank
+    void exitTank();   // arrives with the tank
+    void enterHeli();  // arrives with the helicopter
+    void exitHeli();   // arrives with the helicopter
+
+    // ---- rewarded video
+    void loadRewardedVideo();
+    void loadRewardListener();
+    void ShowRewardedAd();
+    void testReward();
+
+  private:
+    std::vector<QuarnAdHandler::Subscription> rewardSubs_;
+};
+
+}  // namespace sky

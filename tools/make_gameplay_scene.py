@@ -1,0 +1,503 @@
+#!/usr/bin/env python3
+"""Writes scenes/GamePlay.json, the city scene, from the compact layout below.
+
+    tools/make_gameplay_scene.py            writes scenes/GamePlay.json beside this tool's repository
+    tools/make_gameplay_scene.py OUT.json   writes there instead
+
+The scene is data: edit the layout here, run the tool, commit both. Standard library only.
+
+Start order is scene order, so the level loader's object comes before the controller's (the loader reads
+the last scene's `isDead`, which the controller's start clears).
+"""
+import json
+import os
+import random
+import re
+import sys
+
+# ---- building blocks ----------------------------------------------------------------------------------
+
+BOX, SPHERE, CAPSULE, CYLINDER, PLANE, QUAD = range(6)
+
+
+def comp(cls, id=None, enabled=True, **fields):
+    c = {"class": cls}
+    if id:
+        c["id"] = id
+    if not enabled:
+        c["enabled"] = False
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def obj(name, *children, id=None, tag=None, layer=None, pos=None, rot=None, scale=None, active=True,
+        comps=()):
+    o = {"name": name}
+    if id:
+        o["id"] = id
+    if tag:
+        o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
+    if not active:
+        o["active"] = False
+    if pos is not None:
+        o["position"] = list(pos)
+    if rot is not None:
+        o["rotation"] = list(rot)
+    if scale is not None:
+        o["scale"] = list(scale)
+    if comps:
+        o["components"] = list(comps)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def shape(name, kind, pos, scale, color, collider=True, **kw):
+    """A primitive that draws and, for boxes, stands in the way."""
+    comps = [comp("MeshRenderer", shape=kind, color=list(color))]
+    if collider and kind == BOX:
+        comps.append(comp("BoxCollider"))
+    return obj(name, pos=pos, scale=scale, comps=comps, **kw)
+
+
+def marker(name, pos, color, tag=None, **kw):
+    """A small stand-in object: where something happens, or who it happens to."""
+    return obj(name, tag=tag, pos=pos, scale=(1, 1, 1),
+               comps=[comp("MeshRenderer", shape=CYLINDER, color=list(color))], **kw)
+
+
+# ---- widgets ------------------------------------------------------------------------------------------
+
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, stretch=False):
+    """Only what differs from a RectTransform's defaults (centred, pivot in the middle, 100 x 100)."""
+    if stretch:
+        return comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], size=[0, 0])
+    pivot = pivot or anchor
+    fields = {}
+    if tuple(anchor) != (0.5, 0.5):
+        fields.update(anchorMin=list(anchor), anchorMax=list(anchor))
+    if tuple(pivot) != (0.5, 0.5):
+        fields["pivot"] = list(pivot)
+    if tuple(pos) != (0, 0):
+        fields["anchoredPosition"] = list(pos)
+    if tuple(size) != (100, 100):
+        fields["size"] = list(size)
+    return comp("RectTransform", **fields)
+
+
+def canvas(name, *children, id=None, order=0, active=True):
+    return obj(name, *children, id=id, active=active, comps=[comp("Canvas", sortOrder=order)])
+
+
+def panel(name, *children, id=None, active=False, size=(900, 620), color=(0.08, 0.1, 0.16, 0.92)):
+    return obj(name, *children, id=id, active=active,
+               comps=[rect(size=size), comp("Image", color=list(color))])
+
+
+def text(name, value, id=None, anchor=(0.5, 0.5), pos=(0, 0), size=(600, 80), font=40, align=4,
+         active=True):
+    return obj(name, id=id, active=active,
+               comps=[rect(anchor, pos, size),
+                      comp("Text", text=value, fontSize=font, **({} if align == 4 else {"alignment": align}))])
+
+
+def button(name, label, *on_click, id=None, anchor=(0.5, 0.5), pos=(0, 0), size=(300, 100),
+           press=None, release=None, active=True, color=(0.2, 0.45, 0.85, 1)):
+    fields = {"onClick": list(on_click)}
+    if press:
+        fields["onPress"] = list(press)
+    if release:
+        fields["onRelease"] = list(release)
+    children = [text("Label", label, size=size, font=36)] if label else []
+    return obj(name, *children, id=id, active=active,
+               comps=[rect(anchor, pos, size), comp("Image", color=list(color)), comp("Button", **fields)])
+
+
+def image(name, id=None, anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), color=(1, 1, 1, 1), active=True,
+          comps=()):
+    return obj(name, id=id, active=active,
+               comps=[rect(anchor, pos, size), comp("Image", color=list(color)), *comps])
+
+
+GPM = "#gpm"
+
+
+def call(method, arg=None):
+    return f"{GPM}.{method}" if arg is None else f"{GPM}.{method}({arg})"
+
+
+# ---- the city -----------------------------------------------------------------------------------------
+
+GROUND = 600  # side of the square city, centred on the origin
+BLOCKS = 4    # blocks of buildings along each side
+BLOCK = 60    # side of one block
+STREET = 80   # from one block's centre to the next
+
+
+def city():
+    rng = random.Random(7)  # the same city every run
+    blocks = []
+    half = (BLOCKS - 1) * STREET / 2
+    for bx in range(BLOCKS):
+        for bz in range(BLOCKS):
+            cx, cz = int(bx * STREET - half), int(bz * STREET - half)
+            houses = []
+            for i, (dx, dz) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1))):
+                h = rng.choice((12, 18, 24, 36, 48, 60))
+                w = rng.choice((20, 24, 26))
+                grey = rng.choice((0.45, 0.55, 0.62, 0.7))
+                houses.append(shape(f"Building {i + 1}", BOX, (dx * 15, h / 2, dz * 15), (w, h, w),
+                                    (grey, grey, grey + 0.05, 1), tag="grap"))
+            blocks.append(obj(f"Block {bx + 1}-{bz + 1}", *houses, pos=(cx, 0, cz)))
+    return obj("City",
+               obj("Ground", id="ground", tag="Ground", pos=(0, -0.5, 0), scale=(GROUND, 1, GROUND),
+                   comps=[comp("MeshRenderer", shape=BOX, color=[0.25, 0.27, 0.25, 1]), comp("BoxCollider")]),
+               obj("Sun", rot=(50, -30, 0), comps=[comp("Light", type=0, intensity=1.0)]),
+               shape("Hospital", BOX, (-200, 10, 200), (40, 20, 30), (0.9, 0.9, 0.95, 1)),
+               shape("Shanti Building", BOX, (-200, 18, 40), (30, 36, 30), (0.75, 0.6, 0.45, 1), tag="grap"),
+               *blocks)
+
+
+# ---- story levels -------------------------------------------------------------------------------------
+
+# level: (where its content and start point are, kill target or None for a rescue, enemy tag)
+LEVELS = {
+    1: ((-120, 0, -120), 2, "Enemy"),
+    2: ((60, 0, -150), None, None),
+    3: ((-200, 36, 40), 3, "Enemy"),  # on the Shanti Building's roof
+    4: ((120, 0, -40), 3, "Enemy"),
+    5: ((150, 0, 120), None, None),
+    6: ((250, 0, 250), 4, "Enemy"),
+    7: ((-250, 0, 60), 5, "Enemy"),
+    8: ((40, 0, 200), 5, "Enemy"),
+    9: ((-220, 0, -220), None, None),
+    10: ((-160, 0, 40), 2, "robot"),
+    11: ((220, 0, -220), 4, "robot"),
+    12: ((0, 0, 0), 3, "robot"),
+    13: ((-200, 0, -160), 5, "robot"),
+}
+HOSPITAL_DROP = (-200, 0, 178)
+
+
+def levels():
+    contents, starts = [], []
+    for n, (at, kills, tag) in LEVELS.items():
+        x, y, z = at
+        if kills:
+            parts = [marker(f"Enemy {i + 1}", (x + 6 * (i - (kills - 1) / 2), y + 1, z + 10), (0.8, 0.15, 0.1, 1),
+                            tag=tag) for i in range(kills)]
+        else:
+            parts = [marker("Injured Civilian", (x, y + 0.5, z + 15), (0.95, 0.8, 0.2, 1), tag="next"),
+                     marker("Hospital Drop", HOSPITAL_DROP, (0.2, 0.9, 0.3, 1), tag="end")]
+        contents.append(obj(f"Level {n}", *parts, id=f"level{n}", active=False))
+        starts.append(obj(f"Start {n}", id=f"start{n}", pos=(x, y + 1, z), rot=(0, 15 * n % 360, 0)))
+    return obj("Levels", *contents), obj("StartingPoints", *starts)
+
+
+# ---- free mode ----------------------------------------------------------------------------------------
+
+MISSION_PLACES = [(-80, 0, 40), (80, 0, 40), (-160, 0, -40), (160, 0, -120), (0, 0, 120), (-120, 0, 160),
+                  (200, 0, 40), (-40, 0, -200), (120, 0, 200), (-200, 0, -80)]
+FREE_MISSIONS = 8  # at least seven: the loader places the first seven, later ones come one by one
+JOB_SPOTS = [((-40, 0, 40), (120, 0, -120)), ((40, 0, -120), (-160, 0, 120)), ((160, 0, 160), (-80, 0, -160))]
+
+
+def free_mode():
+    places = obj("missionStartPoints", *[obj(f"Place {i + 1}", pos=p) for i, p in enumerate(MISSION_PLACES)],
+                 id="missionStartPoints")
+    # The starters are templates: hidden here, spawned and shown by the loader.
+    starters = obj("missionDestinations",
+                   *[marker(f"Mission{i + 1}", (0, 1, 0), (0.3, 0.5, 1, 1), active=False)
+                     for i in range(FREE_MISSIONS)],
+                   id="missionDestinations")
+    spots = obj("JobSpots",
+                *[obj(f"Pickup {i + 1}", id=f"pickup{i + 1}", pos=sp) for i, (sp, _) in enumerate(JOB_SPOTS)],
+                *[obj(f"Destination {i + 1}", id=f"destination{i + 1}", pos=d) for i, (_, d) in enumerate(JOB_SPOTS)])
+    job_figures = obj("JobTemplates",
+                      *[marker(n, (0, 1, 0), c, tag=t, active=False, id=i) for n, c, t, i in (
+                          ("Taxi Passenger", (1, 0.8, 0.2, 1), "passenger", "taxiPassengers"),
+                          ("Police Passenger", (0.2, 0.3, 1, 1), "passenger", "policePassengers"),
+                          ("Ambulance Passenger", (1, 1, 1, 1), "passenger", "ambulancePassengers"),
+                          ("Bus Passenger", (1, 0.6, 0.1, 1), "passenger", "busPassengers"),
+                          ("Garbage", (0.4, 0.3, 0.2, 1), "garbage", "garbage"))])
+    ambulance = obj("ambulanceDest", id="ambulanceDest", pos=HOSPITAL_DROP)
+    return places, starters, spots, job_figures, ambulance
+
+
+# ---- hero, vehicles, cameras --------------------------------------------------------------------------
+
+HERO_START = (0, 1, -30)
+
+
+def hero():
+    civilians = [marker(f"Carried Civilian {i + 1}", (0.6, 0.4, 0.3), (0.95, 0.8, 0.2, 1), active=False,
+                        id=f"injuredCivilian{i + 1}") for i in range(3)]
+    return obj("Hero",
+               obj("haduKinPOS", id="haduKinPOS", pos=(0.4, 1.2, 0.8)),
+               obj("Arrow", id="arrow", pos=(0, 2.6, 0), active=False,
+                   comps=[comp("MeshRenderer", shape=CAPSULE, color=[1, 0.85, 0.1, 1])]),
+               *civilians,
+               id="player", tag="Player", pos=HERO_START,
+               comps=[comp("MeshRenderer", shape=CAPSULE, color=[0.1, 0.2, 0.8, 1]),
+                      comp("CapsuleCollider", radius=0.4, height=2),
+                      comp("Animator", controller="Hero"),
+                      comp("HeroController", health=100, maxHealth=100, walkSpeed=4),
+                      comp("PlayerDeath")])
+
+
+def vehicles():
+    return [obj("Tank", id="tank", tag="Vehicle", pos=(-60, 1.2, -60),
+                comps=[comp("MeshRenderer", shape=BOX, color=[0.3, 0.4, 0.2, 1]), comp("BoxCollider",
+                                                                                           size=[3, 2, 6])]),
+            obj("Heli", id="heli", tag="Heli", pos=(60, 1.5, -60),
+                comps=[comp("MeshRenderer", shape=CAPSULE, color=[0.2, 0.25, 0.3, 1]),
+                       comp("BoxCollider", size=[3, 3, 8])]),
+            marker("Taxi Passenger", (10, 1, -20), (1, 0.8, 0.2, 1), tag="passenger", id="taxiPassenger",
+                   active=False)]
+
+
+def cameras():
+    def cam(name, id, pos, rot, active=True, tag=None, comps=(), depth=0):
+        return obj(name, id=id, tag=tag, pos=pos, rot=rot, active=active,
+                   comps=[comp("Camera", fieldOfView=60, depth=depth), *comps])
+    hx, hy, hz = HERO_START
+    return [cam("MainCamera", "mainCam", (hx, hy + 3, hz - 7), (15, 0, 0), tag="MainCamera",
+                comps=[comp("AudioListener")]),
+            cam("TankCamera", "tankCam", (-60, 6, -72), (15, 0, 0), active=False, depth=1),
+            cam("HeliCamera", "heliCam", (60, 8, -75), (20, 0, 0), active=False, depth=1),
+            cam("StoreCamera", "storeCam", (0, 2, -26), (5, 180, 0), active=False, depth=2),
+            cam("FailCamera", "failCam", (hx + 8, hy + 6, hz - 8), (30, -45, 0), active=False, depth=3,
+                comps=[comp("FailCamMotion", moveSpeed=[0.4, 0.1, 0.3], turnSpeed=6)])]
+
+
+# ---- screens ------------------------------------------------------------------------------------------
+
+def main_canvas():
+    controls = obj("PlayerCanvas",
+                   image("MoveJoyStick", id="moveJoyStick", anchor=(0, 0), pos=(260, 260), size=(320, 320),
+                         color=(1, 1, 1, 0.25), comps=[comp("Joystick", horizontalAxis="Horizontal",
+                                                            verticalAxis="Vertical", handleRange=100)]),
+                   image("CrawlJoyStick", id="crawlJoyStick", anchor=(0, 0), pos=(260, 260), size=(320, 320),
+                         color=(1, 1, 1, 0.25), active=False,
+                         comps=[comp("Joystick", horizontalAxis="Mouse X1", verticalAxis="Mouse Y1")]),
+                   image("Crosshair", id="crosshair", size=(48, 48), color=(1, 1, 1, 0.8)),
+                   obj("GrabButton", id="grabBtn",
+                       comps=[rect((1, 0), (-200, 200), (180, 180)), comp("Image", color=[1, 1, 1, 0.5]),
+                              comp("VirtualButton", buttonName="grab")]),
+                   obj("JumpButton", id="jumpBtn",
+                       comps=[rect((1, 0), (-420, 140), (150, 150)), comp("Image", color=[1, 1, 1, 0.5]),
+                              comp("VirtualButton", buttonName="A")]),
+                   button("SprintButton", "Sprint", id="sprintBtn", anchor=(1, 0), pos=(-200, 420),
+                          size=(150, 150), press=[call("toggleSprint", "true")],
+                          release=[call("toggleSprint", "false")]),
+                   button("ResetRopeButton", "Reset", id="resetRopeBtn", anchor=(1, 0), pos=(-420, 360),
+                          size=(120, 120), press=[call("toggleResetGrapling", "true")],
+                          release=[call("toggleResetGrapling", "false")]),
+                   button("AirThrowButton", "Air", id="airThrowBtn", anchor=(1, 0), pos=(-620, 160),
+                          size=(140, 140), press=[call("toggleAirThrow", "true")],
+                          release=[call("toggleAirThrow", "false")]),
+                   button("FireFromAboveButton", "Fire", call("showHadukin2"), id="fireFromAboveBtn",
+                          anchor=(1, 0), pos=(-620, 340), size=(140, 140)),
+                   button("HaduKinButton", "Ball", call("showHadukin"), id="haduKinBtn", anchor=(1, 0),
+                          pos=(-780, 160), size=(140, 140)),
+                   button("ElectroKinButton", "Shock", call("showHadukin3"), id="electroKinBtn", anchor=(1, 0),
+                          pos=(-780, 340), size=(140, 140)),
+                   id="playerCanvas", comps=[rect(stretch=True)])
+    dialog = obj("Dialog",
+                 obj("DialogBox", id="dialogBox",
+                     comps=[rect(size=(1100, 420)), comp("Image", color=[0.05, 0.08, 0.15, 0.95]),
+                            comp("Animator", controller="Dialog")]),
+                 text("DialogText", "", id="dialogText", pos=(0, 50), size=(1000, 200), font=44),
+                 button("OkButton", "OK", "#dialog.scaleDown", id="dialogOkBtn", pos=(0, -130)),
+                 id="dialog", active=False,
+                 comps=[rect(stretch=True), comp("DialogScript", dialogText="#dialogText")])
+    return canvas("MainCanvas",
+                  controls,
+                  image("Minimap", id="minimap", anchor=(1, 1), pos=(-40, -40), size=(320, 320),
+                        color=(0.2, 0.3, 0.25, 0.8)),
+                  obj("CoinBar",
+                      image("CoinIcon", anchor=(0, 0.5), pos=(10, 0), size=(60, 60), color=(1, 0.8, 0.1, 1)),
+                      text("PlayerCurrency", "0", id="playerCurrency", anchor=(1, 0.5), size=(220, 70), font=44,
+                           align=5),
+                      comps=[rect((0.5, 1), (0, -30), (320, 80), pivot=(0.5, 1))]),
+                  button("PauseButton", "II", call("pauseGame"), id="pauseBtn", anchor=(0, 1), pos=(30, -30),
+                         size=(110, 110)),
+                  text("ObjectiveText", "", id="objectiveTxt", anchor=(0.5, 1), pos=(0, -130), size=(1200, 70),
+                       active=False),
+                  text("JobText", "", id="jobTxt", anchor=(0.5, 1), pos=(0, -200), size=(1200, 70), active=False),
+                  obj("JobTimer", id="jobTime", active=False,
+                      comps=[rect((0.5, 1), (0, -270), (260, 70)), comp("Text", text="5:00", fontSize=48),
+                             comp("Timer", text="#jobTime")]),
+                  dialog,
+                  id="mainCanvas", order=1)
+
+
+def vehicle_canvases():
+    return [canvas("TankCanvas",
+                   image("TankStick", id="tankStick", anchor=(0, 0), pos=(260, 260), size=(320, 320),
+                         color=(1, 1, 1, 0.25), comps=[comp("Joystick", horizontalAxis="Camera X",
+                                                            verticalAxis="Camera Y")]),
+                   button("ExitTankButton", "Exit", call("exitTank"), id="exitTankBtn", anchor=(1, 1),
+                          pos=(-200, -100), size=(200, 100)),
+                   id="tankCanvas", order=1, active=False),
+            canvas("HeliCanvas",
+                   button("ExitHeliButton", "Exit", call("exitHeli"), id="exitHeliBtn", anchor=(1, 1),
+                          pos=(-200, -100), size=(200, 100)),
+                   id="heliCanvas", order=1, active=False)]
+
+
+def panels_canvas():
+    pause = panel("PausePanel",
+                  text("Title", "PAUSED", pos=(0, 220), font=64),
+                  button("ResumeButton", "Resume", call("resumeGame"), id="resumeBtn", pos=(0, 80)),
+                  button("RestartButton", "Restart", call("restartGame"), id="pauseRestartBtn", pos=(0, -40)),
+                  button("MainMenuButton", "Main Menu", call("toMainMenu"), id="pauseMenuBtn", pos=(0, -160)),
+                  id="pausePanel")
+    fail = panel("LevelFailPanel",
+                 text("Title", "MISSION FAILED!", pos=(0, 220), font=64),
+                 button("RestartButton", "Restart", call("restartGame"), id="failRestartBtn", pos=(-200, 40)),
+                 button("MainMenuButton", "Main Menu", call("toggleConfirmPanel", 1), id="failMenuBtn",
+                        pos=(200, 40)),
+                 button("SkipButton", "Skip Level", call("ShowRewardedAd"), id="skipBtn", pos=(0, -120),
+                        size=(420, 100), color=(0.9, 0.6, 0.1, 1)),
+                 text("RewardText", "", id="rewardText", pos=(0, -240), size=(860, 70), font=32),
+                 id="levelFailPanel")
+    confirm = panel("ConfirmPanel",
+                    text("Question", "Leave the level?", pos=(0, 120), font=52),
+                    button("YesButton", "Yes", call("toMainMenu"), id="confirmYesBtn", pos=(-180, -80)),
+                    button("NoButton", "No", call("toggleConfirmPanel", 0), id="confirmNoBtn", pos=(180, -80)),
+                    id="confirmPanel", size=(760, 440))
+    complete = panel("LevelCompletePanel",
+                     text("Title", "MISSION COMPLETE!", pos=(0, 220), font=64),
+                     text("CompletionRewardText", "", id="completionRewardTxt", pos=(0, 110), size=(860, 80),
+                          font=44),
+                     button("NextButton", "Continue", call("completeContinue"), id="nextBtn", pos=(0, -20)),
+                     button("RestartButton", "Restart", call("restartGame"), id="LCRestartBtn",
+                            pos=(-200, -160)),
+                     button("MainMenuButton", "Main Menu", call("toMainMenu"), id="LCMMBtn", pos=(200, -160)),
+                     id="levelCompletePanel")
+    rate = panel("RateUsPanel",
+                 text("Question", "Enjoying the game? Rate us!", pos=(0, 120), size=(700, 80), font=44),
+                 button("RateButton", "Rate", call("RateUs"), id="rateBtn", pos=(-180, -80)),
+                 button("LaterButton", "Later", call("toggleRatePanel", 0), id="rateLaterBtn", pos=(180, -80)),
+                 id="rateUsPanel", size=(760, 440))
+    # The advert views: their components are switched on by the screens that show adverts.
+    native = obj("NativeAd", id="nativeAd", comps=[rect((0.5, 0), (0, 20), (900, 200), pivot=(0.5, 0)),
+                                                  comp("NativeAdView", enabled=False)])
+    icon = obj("IconAd", id="iconAd", comps=[rect((1, 0.5), (-20, 0), (160, 160), pivot=(1, 0.5)),
+                                            comp("IconAdView", enabled=False)])
+    return canvas("PanelsCanvas", pause, fail, confirm, complete, rate, native, icon, id="panelsCanvas", order=5)
+
+
+def store_canvas():
+    return canvas("StoreCanvas",
+                  panel("CostumePanel", text("Title", "COSTUMES", pos=(0, 220), font=56),
+                        button("ChooseButton", "Choose", call("hideStoreCanvas"), id="costumeChooseBtn",
+                               pos=(0, -220)),
+                        id="storeCostumePanel", size=(1400, 700)),
+                  panel("PowerPanel", text("Title", "POWERS", pos=(0, 220), font=56),
+                        button("ChooseButton", "Choose", call("hideStoreCanvas"), id="powerChooseBtn",
+                               pos=(0, -220)),
+                        id="storePowerPanel", size=(1400, 700)),
+                  button("CloseButton", "Close", call("hideStoreCanvas"), id="storeCloseBtn", anchor=(1, 1),
+                         pos=(-160, -80), size=(200, 100)),
+                  id="storeCanvas", order=3, active=False)
+
+
+# ---- powers -------------------------------------------------------------------------------------------
+
+def powers():
+    def fx(name, id, color):
+        return obj(name, id=id, active=False, comps=[comp("MeshRenderer", shape=SPHERE, color=list(color))])
+    return [fx("AirThrowPower", "airThrowPower", (0.8, 0.9, 1, 0.6)),
+            fx("FireFromAbove", "fireFromAboveObj", (1, 0.4, 0.05, 1)),
+            fx("HaduKin", "haduKinObj", (0.3, 0.7, 1, 1)),
+            fx("ElectroKin", "electroKinObj", (0.7, 0.7, 1, 1))]
+
+
+# ---- the two managers ---------------------------------------------------------------------------------
+
+def level_manager():
+    lm = comp("LevelManager", testMode=False, gpm=GPM,
+              levels=[f"#level{n}" for n in LEVELS],
+              startingPoints=[f"#start{n}" for n in LEVELS],
+              taxiPassengers="#taxiPassengers", policePassengers="#policePassengers",
+              ambulancePassengers="#ambulancePassengers", busPassengers="#busPassengers", garbage="#garbage",
+              taxiPassengerSP=[f"#pickup{i + 1}" for i in range(len(JOB_SPOTS))],
+              taxiPassengerDest=[f"#destination{i + 1}" for i in range(len(JOB_SPOTS))],
+              ambulanceDest="#ambulanceDest", missionStartPoints="#missionStartPoints",
+              missionDestinations="#missionDestinations", mode=2, level=1, character=1, power=1)
+    return obj("LevelManager", id="lm", comps=[lm])
+
+
+def gameplay_manager():
+    g = comp("GamePlayManager",
+             player="#player", tank="#tank", heli="#heli",
+             mainCam="#mainCam", tankCam="#tankCam", heliCam="#heliCam", storeCam="#storeCam",
+             playerCanvas="#playerCanvas", tankCanvas="#tankCanvas", heliCanvas="#heliCanvas",
+             arrow="#arrow", minimap="#minimap",
+             pausePanel="#pausePanel", levelFailPanel="#levelFailPanel", levelCompletePanel="#levelCompletePanel",
+             confirmPanel="#confirmPanel", rateUsPanel="#rateUsPanel",
+             nextBtn="#nextBtn", skipBtn="#skipBtn",
+             moveJoyStick="#moveJoyStick", crawlJoyStick="#crawlJoyStick",
+             injuredCivilian=[f"#injuredCivilian{i + 1}" for i in range(3)],
+             taxiPassenger="#taxiPassenger", crosshair="#crosshair",
+             airThrowPower="#airThrowPower", airThrowBtn="#airThrowBtn",
+             fireFromAboveObj="#fireFromAboveObj", fireFromAboveBtn="#fireFromAboveBtn",
+             isReady=True,
+             haduKinObj="#haduKinObj", haduKinPOS="#haduKinPOS", haduKinBtn="#haduKinBtn",
+             electroKinObj="#electroKinObj", electroKinBtn="#electroKinBtn",
+             storeCanvas=["#storeCanvas", "#storeCostumePanel", "#storePowerPanel"],
+             mainCanvas="#mainCanvas", lm="#lm", dialogScript="#dialog",
+             rewardText="#rewardText", completionRewardTxt="#completionRewardTxt",
+             playerCurrency="#playerCurrency", LCMMBtn="#LCMMBtn", LCRestartBtn="#LCRestartBtn",
+             objectiveTxt="#objectiveTxt", jobTxt="#jobTxt", jobTime="#jobTime",
+             nativeAd="#nativeAd", iconAd="#iconAd", failCam="#failCam")
+    return obj("GamePlayManager", id="gpm", comps=[g])
+
+
+# ---- the scene ----------------------------------------------------------------------------------------
+
+def scene():
+    level_objects, start_points = levels()
+    places, starters, spots, job_figures, ambulance = free_mode()
+    objects = [
+        city(),
+        obj("Music", id="music", tag="Music",
+            comps=[comp("AudioSource", clip="city_theme", loop=True, playOnAwake=True, volume=1.0)]),
+        level_objects, start_points, places, starters, spots, job_figures, ambulance,
+        level_manager(),   # before the controller: start order is scene order
+        gameplay_manager(),
+        hero(), *vehicles(), *powers(), *cameras(),
+        main_canvas(), *vehicle_canvases(), panels_canvas(), store_canvas(),
+    ]
+    return {"name": "GamePlay", "objects": objects}
+
+
+def dump(data):
+    """JSON with every part that fits on a line kept on one line, so the file reads and diffs well."""
+    def fmt(v, indent):
+        flat = json.dumps(v, ensure_ascii=False)
+        if len(flat) + indent <= 104 or not isinstance(v, (dict, list)) or not v:
+            return flat
+        pad, inner = " " * indent, " " * (indent + 2)
+        if isinstance(v, list):
+            return "[\n" + ",\n".join(inner + fmt(e, indent + 2) for e in v) + "\n" + pad + "]"
+        return "{\n" + ",\n".join(f"{inner}{json.dumps(k)}: {fmt(e, indent + 2)}"
+                                   for k, e in v.items()) + "\n" + pad + "}"
+    return fmt(data, 0) + "\n"
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "scenes", "GamePlay.json")
+    with open(out, "w", encoding="utf-8") as f:
+        f.write(dump(scene()))
+    print(f"wrote {out}")
+
+
+if __name__ == "__main__":
+    main()
