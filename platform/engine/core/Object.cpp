@@ -20,12 +20,14 @@ void Object::setActive(bool on) {
 
 void Object::setLocalRotation(Quat q) {
     localRot_ = glm::normalize(q);
+    ++epoch_;
 }
 Vec3 Object::localEulerAngles() const {
     return quatToEuler(localRot_);
 }
 void Object::setLocalEulerAngles(Vec3 deg) {
     localRot_ = eulerToQuat(deg);
+    ++epoch_;
 }
 
 Vec3 Object::position() const {
@@ -34,6 +36,7 @@ Vec3 Object::position() const {
 
 void Object::setPosition(Vec3 p) {
     localPos_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    ++epoch_;
 }
 
 Quat Object::rotation() const {
@@ -43,6 +46,7 @@ Quat Object::rotation() const {
 void Object::setRotation(Quat q) {
     q = glm::normalize(q);
     localRot_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+    ++epoch_;
 }
 
 Vec3 Object::eulerAngles() const {
@@ -80,6 +84,7 @@ void Object::rotate(Vec3 eulerDeg, bool worldSpace) {
         setRotation(r * rotation());
     else
         localRot_ = glm::normalize(localRot_ * r);
+    ++epoch_;
 }
 
 void Object::lookAt(Vec3 target, Vec3 worldUp) {
@@ -120,6 +125,7 @@ glm::mat4 Object::localToWorld() const {
 
 void Object::setParent(Object* p, bool worldPositionStays) {
     if (p == parent_ || p == this) return;
+    ++epoch_;
     if (p && (p->isChildOf(*this) || &p->scene() != scene_)) {
         Log::error("setParent: '" + p->name() + "' cannot become the parent of '" + name_ + "'");
         return;

@@ -43,13 +43,19 @@ class Object final : public Base {
 
     // ---- transform
     Vec3 localPosition() const { return localPos_; }
-    void setLocalPosition(Vec3 p) { localPos_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPos_ = p;
+        ++epoch_;
+    }
     Quat localRotation() const { return localRot_; }
     void setLocalRotation(Quat q);
     Vec3 localEulerAngles() const;
     void setLocalEulerAngles(Vec3 deg);
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        ++epoch_;
+    }
     Vec3 position() const;
     void setPosition(Vec3 p);
     Quat rotation() const;
@@ -69,6 +75,9 @@ class Object final : public Base {
     Vec3 transformDirection(Vec3 localDir) const;
     Vec3 inverseTransformDirection(Vec3 worldDir) const;
     glm::mat4 localToWorld() const;
+    // Bumped by every transform write anywhere: systems that mirror transforms (physics) skip their
+    // check when nothing moved since they last looked.
+    static uint64_t transformEpoch() { return epoch_; }
 
     // ---- hierarchy
     Object* parent() const { return parent_; }
@@ -126,6 +135,7 @@ class Object final : public Base {
     Object* parent_ = nullptr;  // the hierarchy's own links; the scene keeps them consistent
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    static inline uint64_t epoch_ = 0;
 };
 
 }  // namespace sky

@@ -97,6 +97,7 @@ Object* Scene::instantiate(const Object& original, std::optional<Vec3> position,
         o->localPos_ = src.localPos_;
         o->localRot_ = src.localRot_;
         o->localScale_ = src.localScale_;
+        ++Object::epoch_;
         map[key(src.ref())] = o->ref();
         for (const auto& sc : src.components_) {
             if (sc->destroyPending_ || !sc->classInfo().create) continue;

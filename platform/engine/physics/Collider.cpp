@@ -1,0 +1,81 @@
+#include "platform/engine/physics/Collider.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/engine/physics/BulletMath.h"
+#include "platform/engine/physics/PhysicsActor.h"
+#include "platform/engine/physics/PhysicsWorld.h"
+#include "platform/engine/physics/RigidBody.h"
+
+namespace sky {
+
+SKY_REGISTER(Collider)
+
+Collider::Collider() = default;
+
+Collider::~Collider() {
+    if (!world_) return;
+    world_->removeCollider(*this, false);
+    if (ignoreCount_) world_->dropIgnores(*this);
+}
+
+void Collider::reflect(Reflector<Collider>& r) {
+    r.property("isTrigger", &Collider::isTrigger, &Collider::setIsTrigger)
+        .property("center", &Collider::center, &Collider::setCenter);
+}
+
+void Collider::setIsTrigger(bool on) {
+    if (on == isTrigger_) return;
+    isTrigger_ = on;
+    shapeChanged();
+}
+
+void Collider::setCenter(Vec3 c) {
+    if (c == center_) return;
+    center_ = c;
+    shapeChanged();
+}
+
+void Collider::shapeChanged() {
+    shapeDirty_ = true;
+    if (registered_) world_->colliderChanged(*this);
+}
+
+void Collider::onEnable() {
+    PhysicsWorld::of(scene()).addCollider(*this);
+}
+
+void Collider::onDisable() {
+    if (world_) world_->removeCollider(*this, true);
+}
+
+RigidBody* Collider::attachedRigidBody() const {
+    if (registered_ && queued_) world_->settle();
+    return body_;
+}
+
+Collider::Frame Collider::frame() const {
+    const Pose p = worldPose(object());
+    return {p.pos + p.rot * (p.scale * center_), p.rot, p.scale};
+}
+
+Vec3 Collider::closestPoint(Vec3 worldPoint) const {
+    const Frame f = frame();
+    const Vec3 local = glm::inverse(f.rotation) * (worldPoint - f.position);
+    return f.position + f.rotation * closestLocal(local, absVec(f.scale));
+}
+
+Bounds Collider::bounds() const {
+    const Frame f = frame();
+    std::unique_ptr<btCollisionShape> own;
+    const btCollisionShape* shape = shape_.get();
+    if (!shape || shapeDirty_ || absVec(shapeScale_) != absVec(f.scale)) {
+        own = makeShape(absVec(f.scale));
+        shape = own.get();
+    }
+    btVector3 lo, hi;
+    shape->getAabb(toBt(f.position, f.rotation), lo, hi);
+    return {toVec(lo), toVec(hi)};
+}
+
+}  // namespace sky

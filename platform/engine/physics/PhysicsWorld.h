@@ -1,0 +1,125 @@
+#pragma once
+// PhysicsWorld: the scene's Bullet world (one per scene, made by the first body or collider that is enabled).
+//
+// Each physics step (after the components' onPhysicsStep):
+//   1. takes in what code moved: kinematic bodies, static colliders, teleported bodies, pending moves;
+//   2. steps Bullet exactly once by the fixed step;
+//   3. writes dynamic bodies' poses back to their objects;
+//   4. sends the step's contacts (ContactTracker).
+// Queries (through Physics) take in moved transforms first, so they see the scene as code left it.
+//
+// Rules of contact, as engines have them: a trigger reports with any collider when at least one side has a
+// rigid body; two solid colliders report when at least one is a dynamic body. Colliders of one body never
+// meet each other. Ignored pairs and the layer matrix stop both the push and the report.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/core/Scene.h"
+#include "platform/engine/physics/ContactTracker.h"
+#include "platform/engine/physics/Physics.h"
+
+class btBroadphaseInterface;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btSequentialImpulseConstraintSolver;
+
+namespace sky {
+
+class Collider;
+class RigidBody;
+struct PhysicsActor;
+struct Pose;
+
+class PhysicsWorld final : public SceneSystem {
+  public:
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    static PhysicsWorld& of(Scene& s) { return s.system<PhysicsWorld>(); }
+
+    int order() const override { return -100; }  // before navigation and animation
+    void physicsStep(float dt) override;
+
+    // ---- queries (see Physics for the meaning); the direction need not be unit length
+    bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, int layerMask,
+                 QueryTriggers triggers);
+    int raycastAll(Vec3 origin, Vec3 direction, float maxDistance, std::vector<RaycastHit>& out,
+                   int layerMask, QueryTriggers triggers);
+    bool sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit* hit,
+                    int layerMask, QueryTriggers triggers);
+    int overlapSphere(Vec3 centre, float radius, std::vector<Collider*>& out, int layerMask,
+                      QueryTriggers triggers);
+
+    // ---- pairs that neither collide nor report (kept while both colliders exist)
+    void ignore(Collider& a, Collider& b, bool on);
+    bool ignored(const Collider& a, const Collider& b) const;
+
+    void syncTransforms();                                 // take in moved transforms and new colliders now
+    btDiscreteDynamicsWorld& bullet() { return *world_; }  // for benchmarks and vehicle kits
+    size_t bodyCount() const { return bodies_.size(); }
+    size_t colliderCount() const { return colliders_.size(); }
+    size_t openContactCount() const { return contacts_.openCount(); }
+
+  private:
+    friend class Collider;
+    friend class RigidBody;
+    friend class ContactTracker;
+    class Dispatcher;
+    struct PairFilter;
+    struct IgnorePair {
+        uint64_t a, b;
+        friend auto operator<=>(const IgnorePair&, const IgnorePair&) = default;
+    };
+
+    // Called by the components.
+    void addBody(RigidBody& b);
+    void removeBody(RigidBody& b);
+    void bodyChanged(RigidBody& b);  // kind or shape: rebuild before the next step or query
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c, bool hooks);
+    void colliderChanged(Collider& c);
+    void dropIgnores(Collider& c);  // it is destroyed
+    void settle();                  // placements and rebuilds that are due
+
+    void sync(bool step);
+    void syncPoses(bool step);
+    void writeBack();
+    void queue(Collider& c);
+    void place(Collider& c);
+    void unplace(Collider& c);
+    void markBodyDirty(RigidBody& b);
+    void rebuildBody(RigidBody& b);
+    void putStandalone(Collider& c, const Pose& p);
+    bool followObject(Collider& c);  // a standalone collider to its object's pose; false if rescaled
+    RigidBody* nearestBody(const Collider& c) const;
+    bool pairActive(const PhysicsActor& a, const PhysicsActor& b) const;  // layers and ignores
+    bool reportable(const Collider& a, const Collider& b) const;
+    void queryReady();
+    void removeFromBullet(PhysicsActor& a);
+    static uint64_t idOf(const Collider& c);
+
+    Scene& scene_;
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<Dispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<PairFilter> filter_;
+
+    std::vector<RigidBody*> bodies_;  // parents before children
+    std::vector<Collider*> colliders_;
+    std::vector<Collider*> queued_;
+    std::vector<RigidBody*> dirtyBodies_;
+    std::vector<Collider*> scratch_;
+    std::vector<IgnorePair> ignores_;  // sorted
+    ContactTracker contacts_;
+    Vec3 gravity_;
+    uint64_t syncedEpoch_ = ~uint64_t{0};
+    bool pendingMoves_ = false;
+    bool bodiesUnsorted_ = false;
+};
+
+}  // namespace sky
