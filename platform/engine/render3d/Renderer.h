@@ -1,0 +1,64 @@
+#pragma once
+// Renderer: what draws an object: a primitive shape dressed in a list of materials, with world bounds and a
+// visibility test. MeshRenderer and SkinnedMeshRenderer are the ones scenes use.
+//
+// Materials are shared (see Materials): sharedMaterial() is the one this renderer points at, possibly worn
+// by others too. material() makes that slot this renderer's own copy the first time it is asked for, and
+// keeps returning the copy, so a change through it tints this object only; sharedMaterial() then reads the
+// copy as well. Setting shared materials puts them back to shared.
+//
+// Reflected: `shape` (Primitive as an int), `materials` (names in the library; a slot that already has its
+// own copy keeps its colour when renamed, so a file's `color` and `materials` land in either order) and
+// `color` (slot 0's "_Color"; writing a different colour makes slot 0 this renderer's own).
+#include <string>
+#include <vector>
+
+#include "platform/engine/core/Component.h"
+#include "platform/engine/physics/Collider.h"  // Bounds
+#include "platform/engine/render3d/Material.h"
+
+namespace sky {
+
+// Unit primitives, centred on the object: box 1x1x1, sphere of diameter 1, capsule and cylinder 1 across
+// and 2 high along y, plane 10x10 in xz, quad 1x1 in xy facing -z.
+enum class Primitive { Box, Sphere, Capsule, Cylinder, Plane, Quad };
+
+class Renderer : public Component {
+    SKY_COMPONENT(Renderer, Component)
+  public:
+    Primitive shape = Primitive::Box;
+
+    Renderer();
+    static void reflect(Reflector<Renderer>& r);
+
+    // ---- materials
+    size_t materialCount() const { return mats_.size(); }
+    MaterialRef sharedMaterial() const { return mats_.empty() ? nullptr : mats_[0]; }
+    void setSharedMaterial(MaterialRef m);  // slot 0; an empty list gains it
+    MaterialRef material() { return material(0); }
+    MaterialRef material(size_t slot);  // this renderer's own copy; null past the list
+    const std::vector<MaterialRef>& sharedMaterials() const { return mats_; }
+    void setSharedMaterials(std::vector<MaterialRef> list);  // null entries become the default material
+    const std::vector<MaterialRef>& materials();             // every slot made this renderer's own
+    void setMaterials(std::vector<MaterialRef> list) { setSharedMaterials(std::move(list)); }
+    bool ownsMaterial(size_t slot) const { return slot < own_.size() && own_[slot]; }
+
+    Vec4 color() const;  // slot 0's "_Color"; white without materials
+    void setColor(Vec4 c);
+    std::vector<std::string> materialNames() const;
+    void setMaterialNames(std::vector<std::string> names);
+
+    // ---- space
+    virtual Bounds localBounds() const = 0;  // in the object's own space
+    Bounds bounds() const;                   // world-space box around it
+    // The axis-aligned box around `local` carried by `m` (rotation makes it grow).
+    static Bounds transformBounds(const Bounds& local, const glm::mat4& m);
+    // Enabled, on an active object, and inside the view of an enabled camera of its scene.
+    bool isVisible() const;
+
+  private:
+    std::vector<MaterialRef> mats_;
+    std::vector<bool> own_;  // per slot: a copy made for this renderer
+};
+
+}  // namespace sky

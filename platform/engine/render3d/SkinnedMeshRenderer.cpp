@@ -1,0 +1,7 @@
+#include "platform/engine/render3d/SkinnedMeshRenderer.h"
+
+namespace sky {
+
+SKY_REGISTER(SkinnedMeshRenderer)
+
+}  // namespace sky
