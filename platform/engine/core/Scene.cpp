@@ -377,8 +377,21 @@ void Scene::activate() {
         onBecameActive(o);
         for (size_t i = 0; i < o.children_.size(); ++i) self(self, *o.children_[i]);
     };
+    activating_ = true;
     for (size_t i = 0; i < roots_.size(); ++i) wake(wake, *roots_[i]);
-    for (auto& s : systems_) s.sys->onSceneLive();
+    activating_ = false;
+    // Systems made during the hooks above hear this once, now that the whole scene is live. Index loop:
+    // one system's start may create another.
+    tellLive();
+}
+
+void Scene::tellLive() {
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        if (systems_[i].toldLive) continue;
+        systems_[i].toldLive = true;
+        systems_[i].sys->onSceneLive();
+        i = static_cast<size_t>(-1);  // the list may have been re-sorted: look again from the start
+    }
 }
 
 void Scene::runStarts() {
@@ -551,10 +564,8 @@ void Scene::addSystem(std::type_index t, std::unique_ptr<SceneSystem> s) {
     std::stable_sort(systems_.begin(), systems_.end(), [](const SystemSlot& a, const SystemSlot& b) {
         return a.sys->order() < b.sys->order();
     });
-    if (live_) {
-        for (auto& slot : systems_)
-            if (slot.type == t) slot.sys->onSceneLive();
-    }
+    (void)t;
+    if (live_ && !activating_) tellLive();
 }
 
 }  // namespace sky

@@ -141,7 +141,9 @@ class Scene {
     struct SystemSlot {
         std::type_index type;
         std::unique_ptr<SceneSystem> sys;
+        bool toldLive = false;  // onSceneLive runs once per system
     };
+    void tellLive();
 
     Object* makeObject(std::string name, Object* parent, bool isTemplate);
     void addSystem(std::type_index t, std::unique_ptr<SceneSystem> s);
@@ -162,6 +164,7 @@ class Scene {
     std::string name_;
     bool live_ = false;
     bool unloading_ = false;
+    bool activating_ = false;
     std::vector<std::unique_ptr<Object>> objects_;  // creation order
     std::vector<Object*> roots_;
     std::vector<Object*> templateRoots_;
