@@ -489,6 +489,17 @@ void NavWorld::follow(NavAgent& a) {
         requestMove(a);
 }
 
+// Brakes ahead of the end of the path, so the agent stops at its stopping distance instead of sliding past
+// it while its acceleration bleeds the speed off.
+void NavWorld::brake(NavAgent& a, const dtCrowdAgent& ag, float rest) {
+    const float room = std::max(0.f, rest - a.stoppingDistance_);
+    const float limit = std::min(a.speed_, std::max(std::sqrt(2.f * a.acceleration_ * room), 0.25f));
+    if (std::abs(ag.params.maxSpeed - limit) < 1e-3f) return;
+    dtCrowdAgentParams p = ag.params;
+    p.maxSpeed = limit;
+    crowd_->updateAgentParameters(a.crowdIndex_, &p);
+}
+
 void NavWorld::sync(NavAgent& a, float dt) {
     const dtCrowdAgent& ag = *crowd_->getAgent(a.crowdIndex_);
     const Vec3 pos = vec(ag.npos);
@@ -519,6 +530,7 @@ void NavWorld::sync(NavAgent& a, float dt) {
                         ag.ncorners == 0 || (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
                     if (!endInSight) rest += glm::distance(prev, vec(ag.targetPos));
                     a.remaining_ = rest;
+                    if (endInSight) brake(a, ag, rest);
                     if (endInSight && rest <= std::max(a.stoppingDistance_, kArriveDistance)) {
                         a.path_ = P::Arrived;
                         a.pathEnd_ = ag.ncorners ? prev : vec(ag.corridor.getTarget());

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "platform/engine/core/Scene.h"
+
+struct dtCrowdAgent;
 #include "platform/engine/nav/NavMesh.h"
 
 class dtCrowd;
@@ -80,6 +82,7 @@ class NavWorld : public SceneSystem {
     void removeFromCrowd(NavAgent& a);
     bool requestMove(NavAgent& a);
     void follow(NavAgent& a);
+    void brake(NavAgent& a, const dtCrowdAgent& ag, float rest);
     void sync(NavAgent& a, float dt);
 
     Scene& scene_;
