@@ -15,6 +15,9 @@ import random
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import menu_panels  # noqa: E402  the shop panels, shared with the main menu
+
 # ---- building blocks ----------------------------------------------------------------------------------
 
 BOX, SPHERE, CAPSULE, CYLINDER, PLANE, QUAD = range(6)
@@ -241,7 +244,8 @@ def hero():
                    comps=[comp("MeshRenderer", shape=CAPSULE, color=[1, 0.85, 0.1, 1])]),
                *civilians,
                id="player", tag="Player", pos=HERO_START,
-               comps=[comp("MeshRenderer", shape=CAPSULE, color=[0.1, 0.2, 0.8, 1]),
+               comps=[comp("SkinnedMeshRenderer", shape=CAPSULE, color=[0.1, 0.2, 0.8, 1]),
+                      menu_panels.load_player_fields(),
                       comp("CapsuleCollider", radius=0.4, height=2),
                       comp("Animator", controller="Hero"),
                       comp("HeroController", health=100, maxHealth=100, walkSpeed=4),
@@ -393,15 +397,9 @@ def panels_canvas():
 
 
 def store_canvas():
+    """The in-game shop: the costume and power panels of tools/menu_panels.py, returning to the gameplay screen."""
     return canvas("StoreCanvas",
-                  panel("CostumePanel", text("Title", "COSTUMES", pos=(0, 220), font=56),
-                        button("ChooseButton", "Choose", call("hideStoreCanvas"), id="costumeChooseBtn",
-                               pos=(0, -220)),
-                        id="storeCostumePanel", size=(1400, 700)),
-                  panel("PowerPanel", text("Title", "POWERS", pos=(0, 220), font=56),
-                        button("ChooseButton", "Choose", call("hideStoreCanvas"), id="powerChooseBtn",
-                               pos=(0, -220)),
-                        id="storePowerPanel", size=(1400, 700)),
+                  *menu_panels.shop_panels(gameplay=True, main_panel="#mainCanvas"),
                   button("CloseButton", "Close", call("hideStoreCanvas"), id="storeCloseBtn", anchor=(1, 1),
                          pos=(-160, -80), size=(200, 100)),
                   id="storeCanvas", order=3, active=False)
@@ -473,6 +471,7 @@ def scene():
         gameplay_manager(),
         hero(), *vehicles(), *powers(), *cameras(),
         main_canvas(), *vehicle_canvases(), panels_canvas(), store_canvas(),
+        *menu_panels.gameplay_components(),
     ]
     return {"name": "GamePlay", "objects": objects}
 
