@@ -1,6 +1,6 @@
 // skyhook: plays the game, runs console scripts, or reads console commands from standard input.
 //
-//   skyhook [OPTIONS]                  play (headless until there is a window)
+//   skyhook [OPTIONS]                  play: in a window when there is a display, else headless
 //   skyhook script FILE... [OPTIONS]   run each script from a fresh start; "N passed, M failed"
 //   skyhook console [OPTIONS]          one command a line from standard input
 #include <signal.h>
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -27,6 +28,9 @@
 #include "platform/engine/core/Prefs.h"
 #include "platform/engine/core/Random.h"
 #include "platform/services/OpenAddress.h"
+#ifdef SKYHOOK_WINDOW
+#include "platform/render/WindowPlay.h"
+#endif
 
 namespace fs = std::filesystem;
 using namespace sky;
@@ -57,6 +61,13 @@ struct Options {
     std::string scene;
     int64_t frames = -1;
     std::vector<std::string> files;
+    bool headless = false;
+    std::string size;
+    bool fullscreen = false;
+    std::string screenshot;
+    double after = 1.0;
+    bool dumpUi = false;
+    bool commands = false;
 };
 
 // --scenes, else beside the executable (the build links it there), else ./scenes.
@@ -90,8 +101,7 @@ Console::Config consoleConfig(const Options& o) {
     return c;
 }
 
-int play(const Options& o) {
-    std::cout << "no window yet: running headless" << std::endl;
+int playHeadless(const Options& o) {
     const std::string dir = scenesDir(o);
     const std::string scene = firstScene(o, dir);
     if (scene.empty()) {
@@ -118,6 +128,52 @@ int play(const Options& o) {
     }
     Engine::stop(true);
     return 0;
+}
+
+int play(const Options& o) {
+#ifdef SKYHOOK_WINDOW
+    if (!o.headless) {
+        WindowPlay::Options w;
+        w.console = consoleConfig(o);
+        w.console.dataDir = o.dataDir.empty() ? Prefs::defaultDataDir() : o.dataDir;
+        w.scene = firstScene(o, w.console.scenesDir);
+        if (w.scene.empty()) {
+            std::cerr << "skyhook: no scenes in " << w.console.scenesDir << " (use --scenes DIR)"
+                      << std::endl;
+            return 1;
+        }
+        if (!o.size.empty() && std::sscanf(o.size.c_str(), "%dx%d", &w.width, &w.height) != 2) {
+            std::cerr << "skyhook: --size " << o.size << ": expected WIDTHxHEIGHT, e.g. 1280x720"
+                      << std::endl;
+            return 1;
+        }
+        if (w.width < 64 || w.height < 64 || w.width > 16384 || w.height > 16384) {
+            std::cerr << "skyhook: --size " << o.size << ": each side must be 64 to 16384 pixels"
+                      << std::endl;
+            return 1;
+        }
+        w.fullscreen = o.fullscreen;
+        w.screenshotPath = o.screenshot;
+        w.screenshotAfter = o.after;
+        w.dumpUi = o.dumpUi;
+        w.commands = o.commands;
+        w.frames = o.frames;
+        w.stopRequested = [] { return gStop != 0; };
+        bool noDisplay = false;
+        const int code = WindowPlay::run(w, noDisplay);
+        if (!noDisplay) return code;
+        if (!o.screenshot.empty()) {
+            std::cerr << "skyhook: --screenshot needs a display" << std::endl;
+            return 1;
+        }
+        std::cout << "no display: running headless" << std::endl;
+        return playHeadless(o);
+    }
+    std::cout << "running headless" << std::endl;
+#else
+    std::cout << "no window yet: running headless" << std::endl;
+#endif
+    return playHeadless(o);
 }
 
 int runConsole(const Options& o) {
@@ -166,6 +222,16 @@ int main(int argc, char** argv) {
     app.add_option("--scene", o.scene, "Play: the scene to start in (default MainMenu, else the first one)");
     app.add_option("--frames", o.frames, "Play: stop after N frames (default: run until the game quits)")
         ->check(CLI::NonNegativeNumber);
+    app.add_flag("--headless", o.headless, "Play: without a window, even when there is a display");
+    app.add_option("--size", o.size, "Play: window size WIDTHxHEIGHT (default 1280x720)");
+    app.add_flag("--fullscreen", o.fullscreen, "Play: fill the screen");
+    app.add_option("--screenshot", o.screenshot,
+                   "Play: write a PNG of the window after --after seconds, then end");
+    app.add_option("--after", o.after, "Play: seconds before the --screenshot (default 1)")
+        ->check(CLI::Range(0.0, 3600.0));
+    app.add_flag("--dump-ui", o.dumpUi,
+                 "Play: print the usable buttons' window rectangles when they change, and each click");
+    app.add_flag("--commands", o.commands, "Play: also run console lines from standard input (exit ends)");
     CLI::App* script =
         app.add_subcommand("script", "Run console scripts, each from a fresh application start");
     script->add_option("files", o.files, "Script files (.sky)")->required();

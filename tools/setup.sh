@@ -7,7 +7,7 @@ preset="${1:?preset}"
 shift
 
 packages=(build-essential cmake pkg-config git libbullet-dev librecast-dev libglm-dev nlohmann-json3-dev
-  libsqlite3-dev libcli11-dev libstb-dev libsdl2-dev libimgui-dev libgtest-dev libgmock-dev
+  libsqlite3-dev libcli11-dev libstb-dev libsdl2-dev libimgui-dev libgl-dev libgtest-dev libgmock-dev
   libbenchmark-dev clang-format)
 missing=()
 for p in "${packages[@]}"; do

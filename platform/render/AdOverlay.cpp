@@ -1,0 +1,54 @@
+#include "platform/render/AdOverlay.h"
+
+#include <imgui.h>
+
+#include "platform/services/AdService.h"
+
+namespace sky {
+
+bool AdOverlay::draw(float width, float height) {
+    bannerShown_ =
+        AdService::bannerVisible() && !AdService::fullScreenShown();  // a full-screen advert hides it
+    if (bannerShown_) {
+        const float h = height * 0.09f;
+        const float y = AdService::bannerPosition() == 0 ? 0.f : height - h;  // 0: top, else bottom
+        banner_[0] = width * 0.2f, banner_[1] = y, banner_[2] = width * 0.8f, banner_[3] = y + h;
+        ImDrawList& dl = *ImGui::GetForegroundDrawList();
+        dl.AddRectFilled(ImVec2(width * 0.2f, y), ImVec2(width * 0.8f, y + h), IM_COL32(250, 250, 250, 235));
+        const char* text = "ADVERT BANNER";
+        const ImVec2 ts = ImGui::CalcTextSize(text);
+        dl.AddText(ImVec2((width - ts.x) * 0.5f, y + (h - ts.y) * 0.5f), IM_COL32(40, 40, 40, 255), text);
+    }
+    if (!AdService::fullScreenShown()) return false;
+
+    const bool rewarded = AdService::shownKind() == AdService::Kind::Rewarded;
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(width, height));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(20, 20, 28, 250));
+    ImGui::Begin("##advert", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+    const char* title = rewarded ? "REWARDED VIDEO" : "ADVERT";
+    ImGui::SetWindowFontScale(3.f);
+    const ImVec2 ts = ImGui::CalcTextSize(title);
+    ImGui::SetCursorPos(ImVec2((width - ts.x) * 0.5f, height * 0.4f));
+    ImGui::TextUnformatted(title);
+    ImGui::SetWindowFontScale(1.5f);
+    const std::string& placement = AdService::shownPlacement();
+    if (!placement.empty()) {
+        const ImVec2 ps = ImGui::CalcTextSize(placement.c_str());
+        ImGui::SetCursorPos(ImVec2((width - ps.x) * 0.5f, height * 0.4f + ts.y + 10));
+        ImGui::TextUnformatted(placement.c_str());
+    }
+    ImGui::SetCursorPos(ImVec2(width - 140, 20));
+    if (ImGui::Button("Close X", ImVec2(120, 48))) AdService::closeShown();
+    if (rewarded) {
+        ImGui::SetCursorPos(ImVec2(width * 0.5f - 160, height * 0.65f));
+        if (ImGui::Button("Watch to the end", ImVec2(320, 60))) AdService::finishRewarded();
+    }
+    ImGui::SetWindowFontScale(1.f);
+    ImGui::End();
+    ImGui::PopStyleColor();
+    return true;
+}
+
+}  // namespace sky

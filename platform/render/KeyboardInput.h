@@ -1,0 +1,38 @@
+#pragma once
+// KeyboardInput: desktop play. Movement keys drive the movement stick's axes, keys hold the "A" and
+// "grab" buttons, Shift holds the sprint button and number keys tap the power buttons on screen (found by
+// name in the running scene, so they act only when the game shows them). Escape is the back key. Every
+// key is also passed to Input as itself. The same table prints as the help overlay.
+#include <SDL_keycode.h>
+
+#include "platform/engine/core/Input.h"
+
+namespace sky {
+
+class Scene;
+
+class KeyboardInput {
+  public:
+    // What a key does, besides being itself in Input.
+    struct Binding {
+        SDL_Keycode key;
+        const char* keyLabel;
+        enum Kind { MoveX, MoveY, Button, HoldWidget, TapWidget, Back } kind;
+        float sign;          // MoveX / MoveY: which way
+        const char* target;  // Button: input button name; HoldWidget / TapWidget: the object's name
+        const char* help;
+    };
+    static const Binding* bindings(int& count);
+
+    // False when the key is not the game's (the window's own keys are read before this).
+    bool key(Scene& scene, SDL_Keycode key, bool down, bool repeat);
+    void releaseAll();  // focus lost: nothing stays held
+    void drawHelp(bool* open) const;
+
+  private:
+    void feedMovement();
+    bool held_[4] = {false, false, false, false};  // left, right, down, up
+    bool moving_ = false;
+};
+
+}  // namespace sky

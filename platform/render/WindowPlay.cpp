@@ -1,0 +1,312 @@
+#include "platform/render/WindowPlay.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "platform/console/ConsoleParser.h"
+#include "platform/engine/core/App.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/core/Object.h"
+#include "platform/engine/core/Scene.h"
+#include "platform/engine/render3d/Camera.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/render/AdOverlay.h"
+#include "platform/render/DevOverlay.h"
+#include "platform/render/KeyboardInput.h"
+#include "platform/render/PointerInput.h"
+#include "platform/render/Renderer3d.h"
+#include "platform/render/UiRenderer.h"
+#include "platform/render/Window.h"
+
+namespace sky {
+
+namespace {
+
+void eachUsableButton(const Object& o, const std::function<void(const Button&)>& fn) {
+    if (!o.activeSelf()) return;
+    if (const Button* b = o.getComponent<Button>(); b && b->usable()) fn(*b);
+    for (const Object* c : o.children()) eachUsableButton(*c, fn);
+}
+
+// Cheap fingerprint of the usable buttons on screen, to notice when a panel opens or closes.
+uint64_t buttonPrint(const Object& o) {
+    if (!o.activeSelf()) return 0;
+    uint64_t h = 0;
+    if (const Button* b = o.getComponent<Button>(); b && b->usable())
+        h += reinterpret_cast<uintptr_t>(b) * 0x9e3779b97f4a7c15ull + 1;
+    for (const Object* c : o.children()) h += buttonPrint(*c);
+    return h;
+}
+
+std::string buttonList(const Scene& scene, Vec2 screen) {
+    std::ostringstream out;
+    int n = 0;
+    std::ostringstream lines;
+    for (const Object* root : scene.roots())
+        eachUsableButton(*root, [&](const Button& b) {
+            Vec2 tl, br;
+            if (!UiRenderer::screenRect(b.object(), screen, tl, br)) return;
+            ++n;
+            lines << "\nui: button " << b.object().path() << ' ' << int(tl.x) << ' ' << int(tl.y) << ' '
+                  << int(br.x - tl.x) << ' ' << int(br.y - tl.y);
+        });
+    out << "ui: buttons " << n << lines.str();
+    return out.str();
+}
+
+// Console lines from standard input, read without blocking a frame.
+class StdinLines {
+  public:
+    bool next(std::string& line) {
+        if (!eof_) {
+            pollfd p{STDIN_FILENO, POLLIN, 0};
+            while (poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP))) {
+                char buf[4096];
+                const ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
+                if (got <= 0) {
+                    eof_ = true;
+                    break;
+                }
+                pending_.append(buf, static_cast<size_t>(got));
+            }
+        }
+        const size_t nl = pending_.find('\n');
+        if (nl == std::string::npos) {
+            if (eof_ && !pending_.empty()) {
+                line.swap(pending_);
+                pending_.clear();
+                return true;
+            }
+            return false;
+        }
+        line.assign(pending_, 0, nl);
+        pending_.erase(0, nl + 1);
+        return true;
+    }
+    bool eof() const { return eof_ && pending_.empty(); }
+
+  private:
+    std::string pending_;
+    bool eof_ = false;
+};
+
+}  // namespace
+
+int WindowPlay::run(const Options& o, bool& noDisplay) {
+    noDisplay = false;
+    Window win;
+    std::string err;
+    Window::Options wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.fullscreen = o.fullscreen;
+    if (!win.open(wo, err)) {
+        std::cerr << "skyhook: " << err << std::endl;
+        noDisplay = true;
+        return 0;
+    }
+    Renderer3d r3d;
+    if (!r3d.init()) {
+        std::cerr << "skyhook: the 3D pass could not start (see the log)" << std::endl;
+        return 1;
+    }
+    ImGuiIO& io = ImGui::GetIO();
+    ImFontConfig fc;
+    fc.SizePixels = 26.f;
+    ImFont* uiFont = io.Fonts->AddFontDefault(&fc);
+    io.Fonts->AddFontDefault();
+    io.FontDefault = io.Fonts->Fonts.back();  // overlays stay small; canvases use the large face
+    UiRenderer ui;
+    ui.setFont(uiFont);
+    PointerInput pointers(ui);
+    pointers.logClicks = o.dumpUi;
+    KeyboardInput keys;
+    AdOverlay ads;
+
+    Console console(o.console);
+    console.start();
+    App::setHeadless(false);
+    Camera::setScreenSize(win.size());
+    if (!Engine::loadSceneNow(o.scene, &err)) {
+        std::cerr << "skyhook: scene not loaded: " << err << std::endl;
+        return 1;
+    }
+    DevOverlay dev(console);
+
+    std::string shotRequest;
+    Console::addCommand("screenshot", [&](Console&, std::string_view args) {
+        const std::string_view path = ConsoleParser::trim(args);
+        if (path.empty()) return Console::Reply::fail("screenshot FILE");
+        shotRequest.assign(path);
+        return Console::Reply::done();
+    });
+    Console::addCommand("ui.buttons", [&](Console&, std::string_view) {
+        const Scene* s = Engine::scene();
+        return s ? Console::Reply::done(buttonList(*s, win.size())) : Console::Reply::fail("no scene");
+    });
+
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto last = start;
+    const Scene* shownScene = nullptr;
+    uint64_t shownButtons = ~0ull;
+    bool help = false, adCovers = false, quit = false;
+    StdinLines stdinLines;
+    std::string line;
+    int code = 0;
+    std::cout << "window: open " << int(win.size().x) << "x" << int(win.size().y) << std::endl;
+
+    for (int64_t n = 0; !quit && !App::quitRequested() && (o.frames < 0 || n < o.frames); ++n) {
+        if (o.stopRequested && o.stopRequested()) break;
+        const Vec2 screen = win.size();
+        Camera::setScreenSize(screen);
+        Scene* scene = Engine::scene();
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &ww, &wh);
+        const Vec2 toPixels{screen.x / std::max(ww, 1), screen.y / std::max(wh, 1)};
+
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            win.passToImGui(e);
+            const bool uiFree = !adCovers && !win.imguiWantsPointer() && scene;
+            // Touches arrive as finger events; SDL's mouse copies of them would press twice.
+            const bool fromTouch = (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+                                       ? e.button.which == SDL_TOUCH_MOUSEID
+                                       : (e.type == SDL_MOUSEMOTION && e.motion.which == SDL_TOUCH_MOUSEID);
+            if (fromTouch) continue;
+            switch (e.type) {
+                case SDL_QUIT:
+                    quit = true;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        pointers.releaseAll();
+                        keys.releaseAll();
+                    }
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: {
+                    const bool down = e.type == SDL_KEYDOWN;
+                    if (down && e.key.keysym.sym == SDLK_F1) help = !help;
+                    if (down && e.key.keysym.sym == SDLK_F3) dev.open = !dev.open;
+                    if (down && e.key.keysym.sym == SDLK_F11) win.toggleFullscreen();
+                    if (scene && (!win.imguiWantsKeyboard() || !down))
+                        keys.key(*scene, e.key.keysym.sym, down, e.key.repeat != 0);
+                    break;
+                }
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.button == SDL_BUTTON_LEFT && uiFree &&
+                        !ads.onBanner(e.button.x * toPixels.x, e.button.y * toPixels.y))
+                        pointers.down(*scene, PointerInput::kMouse, Vec2(e.button.x, e.button.y) * toPixels,
+                                      screen);
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.button == SDL_BUTTON_LEFT && scene)
+                        pointers.up(*scene, PointerInput::kMouse, Vec2(e.button.x, e.button.y) * toPixels,
+                                    screen);
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (!scene) break;
+                    if ((e.motion.state & SDL_BUTTON_RMASK) && uiFree)
+                        Input::movePointer(Vec2(e.motion.xrel, -e.motion.yrel) * PointerInput::kLookSpeed);
+                    pointers.move(*scene, PointerInput::kMouse, Vec2(e.motion.x, e.motion.y) * toPixels,
+                                  Vec2(e.motion.xrel, e.motion.yrel) * toPixels, screen);
+                    break;
+                case SDL_FINGERDOWN:
+                    if (uiFree && !ads.onBanner(e.tfinger.x * screen.x, e.tfinger.y * screen.y))
+                        pointers.down(*scene, e.tfinger.fingerId, Vec2(e.tfinger.x, e.tfinger.y) * screen,
+                                      screen);
+                    break;
+                case SDL_FINGERMOTION:
+                    if (scene)
+                        pointers.move(*scene, e.tfinger.fingerId, Vec2(e.tfinger.x, e.tfinger.y) * screen,
+                                      Vec2(e.tfinger.dx, e.tfinger.dy) * screen, screen);
+                    break;
+                case SDL_FINGERUP:
+                    if (scene)
+                        pointers.up(*scene, e.tfinger.fingerId, Vec2(e.tfinger.x, e.tfinger.y) * screen,
+                                    screen);
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (o.commands)
+            while (!quit && stdinLines.next(line)) {
+                if (ConsoleParser::trim(line) == "exit") {
+                    quit = true;
+                    break;
+                }
+                Console::Reply r = console.execute(line);
+                if (!r.ok)
+                    std::cout << "error: " << r.text << std::endl;
+                else if (!r.text.empty())
+                    std::cout << r.text << std::endl;
+            }
+        if (quit) break;
+
+        // Real time, held to a sane step so a stall does not fling the physics.
+        const auto now = Clock::now();
+        const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 1e-4, 0.1);
+        last = now;
+        dev.noteFrame(dt);
+        Engine::frame(dt);
+        scene = Engine::scene();
+        if (scene != shownScene) {
+            pointers.releaseAll();
+            shownScene = scene;
+            shownButtons = ~0ull;
+            std::cout << "scene: " << (scene ? scene->name() : std::string("none")) << std::endl;
+        }
+
+        win.beginFrame();
+        if (scene) {
+            r3d.draw(*scene, screen);
+            ui.draw(*scene, screen);
+        }
+        adCovers = ads.draw(screen.x, screen.y);
+        if (help) keys.drawHelp(&help);
+        dev.draw(scene, r3d.drawnLastFrame());
+        win.renderImGui();
+
+        if (o.dumpUi && scene) {
+            uint64_t print = 0;
+            for (const Object* root : scene->roots()) print += buttonPrint(*root);
+            if (print != shownButtons) {
+                shownButtons = print;
+                std::cout << buttonList(*scene, screen) << std::endl;
+            }
+        }
+        const bool timedShot = !o.screenshotPath.empty() &&
+                               std::chrono::duration<double>(now - start).count() >= o.screenshotAfter;
+        if (timedShot) shotRequest = o.screenshotPath;
+        if (!shotRequest.empty()) {
+            int colours = 0;
+            if (win.screenshot(shotRequest, err, &colours)) {
+                std::cout << "screenshot: " << shotRequest << " (" << colours << " colours)" << std::endl;
+            } else {
+                std::cout << "error: " << err << std::endl;
+                if (timedShot) code = 1;
+            }
+            shotRequest.clear();
+            if (timedShot) break;
+        }
+        win.present();
+        // Paced to the frame time where the display does not wait for its refresh (Xvfb).
+        const auto budget = std::chrono::duration<double>(o.console.frameTime);
+        if (Clock::now() - now < budget) std::this_thread::sleep_until(now + budget);
+    }
+    pointers.releaseAll();
+    console.stop(true);
+    return code;
+}
+
+}  // namespace sky

@@ -1,0 +1,36 @@
+#pragma once
+// WindowPlay: playing in a window. Opens the window, starts the game through a Console (so the developer
+// overlay's console acts on the running game), and runs frames in real time: events to the pointers and
+// keys, a frame, the 3D pass, canvases, adverts, overlays.
+//
+// For tests and tools: `screenshotPath` + `screenshotAfter` write a PNG after that many seconds and end;
+// `dumpUi` prints the usable buttons' rectangles (window pixels, top-left x y width height) whenever the
+// set on screen changes, and `ui: click PATH` for clicks; `commands` reads console lines from standard
+// input between frames (`screenshot FILE` among them, `exit` ends).
+#include <functional>
+#include <string>
+
+#include "platform/console/Console.h"
+
+namespace sky {
+
+class WindowPlay {
+  public:
+    struct Options {
+        Console::Config console;
+        std::string scene;
+        int width = 1280, height = 720;
+        bool fullscreen = false;
+        std::string screenshotPath;
+        double screenshotAfter = 1.0;
+        bool dumpUi = false;
+        bool commands = false;
+        int64_t frames = -1;
+        std::function<bool()> stopRequested;
+    };
+    // The process's exit code. Sets `noDisplay` (and returns 0) when no window could be opened, so the
+    // caller can play headless instead.
+    static int run(const Options& o, bool& noDisplay);
+};
+
+}  // namespace sky

@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# The real window under Xvfb, driven with real X input (XTEST clicks from xdotool at the button rectangles
+# the game prints with --dump-ui):
+#   1. --screenshot FILE --after SECONDS writes a picture of a scene and ends by itself;
+#   2. a first start: the consent panel is accepted, the daily reward claimed, and the main menu's levels
+#      button leads into level selection;
+#   3. in the game, the pause button opens the pause panel.
+# Every picture must hold a scene (many colours), and each step's pictures must differ.
+# Usage: window_test.sh SKYHOOK_BINARY. Exits 77 (skipped) when xvfb-run or xdotool is not installed.
+set -euo pipefail
+bin="${1:?skyhook binary}"
+
+if [ -z "${SKYHOOK_UNDER_XVFB:-}" ]; then
+  for tool in xvfb-run xdotool; do
+    command -v "$tool" >/dev/null || { echo "window test skipped: $tool is not installed"; exit 77; }
+  done
+  export SKYHOOK_UNDER_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" bash "${BASH_SOURCE[0]}" "$@"
+fi
+
+tmp="$(mktemp -d)"
+pid=""
+cleanup() {
+  exec 3>&-
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+  if [ -n "${SKYHOOK_WINDOW_KEEP:-}" ]; then cp "$tmp"/*.png "$SKYHOOK_WINDOW_KEEP"/ 2>/dev/null || true; fi
+  rm -rf "$tmp"
+}
+log=""
+trap cleanup EXIT
+# Mesa and the X libraries keep allocations to the end of the process; the unit tests watch our leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+export SDL_VIDEODRIVER=x11
+export LIBGL_ALWAYS_SOFTWARE=1
+size=960x540
+min_colours=20
+
+fail() {
+  echo "FAIL: $*"
+  for f in "$tmp"/*.log; do [ -f "$f" ] && { echo "--- $f"; tail -n 40 "$f"; }; done
+  exit 1
+}
+
+# wait_for LOG PATTERN: until a line of LOG matches (grep -E), while the game runs; 120 s at most.
+wait_for() {
+  local log="$1" pattern="$2" i
+  for ((i = 0; i < 1200; ++i)); do
+    grep -qE "$pattern" "$log" 2>/dev/null && return 0
+    if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
+      grep -qE "$pattern" "$log" 2>/dev/null && return 0
+      fail "the game ended before '$pattern'"
+    fi
+    sleep 0.1
+  done
+  fail "no '$pattern' in $log within 120 s"
+}
+
+# colours LOG FILE: the colour count the game reported for that screenshot.
+colours() {
+  sed -nE "s|^screenshot: $2 \(([0-9]+) colours\)$|\1|p" "$1" | tail -n 1
+}
+
+check_picture() {
+  local log="$1" file="$2" n
+  [ -s "$file" ] || fail "$file was not written"
+  [ "$(head -c 8 "$file" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "$file is not a PNG"
+  n="$(colours "$log" "$file")"
+  [ -n "$n" ] && [ "$n" -ge "$min_colours" ] || fail "$file looks blank (${n:-no} colours)"
+  echo "ok: $file has $n colours"
+}
+
+
+# The last rectangle the game printed for a usable button whose path ends in /NAME: "x y w h".
+rect_of() {
+  sed -nE "s|^ui: button [^ ]*/$1 ([0-9-]+) ([0-9-]+) ([0-9]+) ([0-9]+)$|\1 \2 \3 \4|p" "$log" | tail -n 1
+}
+
+# The buttons of the last listing the game printed.
+last_listing() {
+  awk '/^ui: buttons /{n=NR} {l[NR]=$0} END{for(i=n+1;i<=NR;++i) if (l[i] ~ /^ui: button /) print l[i]}' "$log"
+}
+
+# wait_gone NAME: until the game's last listing has no usable button of that name.
+wait_gone() {
+  local i
+  for ((i = 0; i < 1200; ++i)); do
+    last_listing | grep -qE "/$1 " || return 0
+    kill -0 "$pid" 2>/dev/null || fail "the game ended before $1 went away"
+    sleep 0.1
+  done
+  fail "$1 still on screen after 120 s"
+}
+
+# click NAME: a real click in the middle of the button, then the game's word that it was clicked.
+click() {
+  local x y w h win
+  wait_for "$log" "^ui: button [^ ]*/$1 "
+  read -r x y w h < <(rect_of "$1")
+  win="$(timeout 60 xdotool search --sync --onlyvisible --name '^Skyhook$' | head -n 1)"
+  [ -n "$win" ] || fail "no Skyhook window on the X display"
+  xdotool mousemove --window "$win" --sync $((x + w / 2)) $((y + h / 2))
+  sleep 0.2
+  xdotool click 1  # XTEST: a real button press and release at the pointer
+  wait_for "$log" "^ui: click [^ ]*/$1$"
+}
+
+# shot NAME: a picture through the console, checked not blank.
+shot() {
+  echo "screenshot $tmp/$1.png" >&3
+  wait_for "$log" "^screenshot: $tmp/$1.png "
+  check_picture "$log" "$tmp/$1.png"
+}
+
+# start NAME ARGS...: a session whose console lines come from the test.
+start() {
+  local name="$1"
+  shift
+  mkfifo "$tmp/$name.in"
+  "$bin" --size "$size" --data-dir "$tmp/$name.data" --quiet --dump-ui --commands "$@" \
+    <"$tmp/$name.in" >"$tmp/$name.log" 2>&1 &
+  pid=$!
+  exec 3>"$tmp/$name.in"
+  log="$tmp/$name.log"
+}
+
+stop() {
+  echo exit >&3
+  exec 3>&-
+  wait "$pid" || fail "the session did not end cleanly"
+  pid=""
+}
+
+differ() {
+  cmp -s "$tmp/$1.png" "$tmp/$2.png" && fail "$1.png and $2.png are the same picture"
+  return 0
+}
+
+# 1. The timed screenshot.
+"$bin" --scene GamePlay --size "$size" --data-dir "$tmp/timed.data" --quiet \
+  --screenshot "$tmp/timed.png" --after 1 >"$tmp/timed.log" 2>&1 || fail "the timed screenshot run failed"
+grep -q "^window: open $size$" "$tmp/timed.log" || fail "no window of $size"
+check_picture "$tmp/timed.log" "$tmp/timed.png"
+
+# 2. Consent, the main menu, level selection (a fresh data folder is a first start).
+if [ -f scenes/MainMenu.json ] || [ -f "$(dirname "$bin")/scenes/MainMenu.json" ]; then
+  start menu --scene MainMenu
+  wait_for "$log" "^scene: MainMenu$"
+  shot consent
+  click AcceptButton
+  wait_gone AcceptButton
+  if last_listing | grep -qE "/ClaimButton "; then
+    click ClaimButton
+    wait_gone ClaimButton
+  fi
+  shot menu
+  differ consent menu
+  click LevelsButton
+  wait_for "$log" "^scene: LevelSelection$"
+  wait_for "$log" "^ui: buttons "
+  sleep 0.5
+  shot levels
+  differ menu levels
+  stop
+  echo "ok: consent, main menu, level selection"
+fi
+
+# 3. The pause button opens the pause panel.
+start game --scene GamePlay
+wait_for "$log" "^ui: button [^ ]*/PauseButton "
+shot playing
+click PauseButton
+wait_for "$log" "^ui: button /PanelsCanvas/PausePanel/ResumeButton "
+shot paused
+differ playing paused
+stop
+echo "ok: the pause button opened the pause panel"
