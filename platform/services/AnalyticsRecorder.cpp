@@ -1,4 +1,5 @@
 #include "platform/services/AnalyticsRecorder.h"
+#include "platform/engine/core/SqliteFile.h"
 
 #include <sqlite3.h>
 
@@ -19,17 +20,9 @@ namespace sky {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace sky::sqlite;
 
 constexpr int kSchemaVersion = 1;
-
-struct DbClose {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct StmtFinalize {
-    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
-};
-using DbPtr = std::unique_ptr<sqlite3, DbClose>;
-using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
 
 struct State {
     std::string dataDir;
@@ -54,65 +47,6 @@ void closeDb(State& s) {
     s.insert.reset();
     s.db.reset();
     s.path.clear();
-}
-
-// Why a file could not be used, the way the preference store tells them apart: corrupt files are set
-// aside, anything else (permissions, a full disk) is left alone.
-struct Failure {
-    bool corrupt;
-    std::string reason;
-};
-
-Failure sqlFailure(sqlite3* db, int rc, std::string_view what) {
-    const int primary = rc & 0xff;
-    std::string reason(what);
-    reason += ": ";
-    reason += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    return {primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB, std::move(reason)};
-}
-
-std::optional<Failure> prepare(sqlite3* db, const char* sql, StmtPtr& out) {
-    sqlite3_stmt* raw = nullptr;
-    const int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-    out.reset(raw);
-    if (rc != SQLITE_OK) return sqlFailure(db, rc, sql);
-    return std::nullopt;
-}
-
-std::optional<Failure> exec(sqlite3* db, const char* sql) {
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return sqlFailure(db, rc, sql);
-    return std::nullopt;
-}
-
-std::optional<Failure> queryText(sqlite3* db, const char* sql, std::string& out) {
-    StmtPtr st;
-    if (auto f = prepare(db, sql, st)) return f;
-    const int rc = sqlite3_step(st.get());
-    if (rc == SQLITE_ROW) {
-        const auto* text = sqlite3_column_text(st.get(), 0);
-        out.assign(text ? reinterpret_cast<const char*>(text) : "", sqlite3_column_bytes(st.get(), 0));
-    } else if (rc == SQLITE_DONE) {
-        out.clear();
-    } else {
-        return sqlFailure(db, rc, sql);
-    }
-    return std::nullopt;
-}
-
-// A file that is plainly not a database is caught before SQLite sees it, so its WAL is kept with it.
-std::optional<Failure> checkHeader(const std::string& path) {
-    std::error_code ec;
-    if (fs::exists(path + "-journal", ec)) return std::nullopt;  // a hot journal may complete the header
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    static constexpr char kMagic[] = "SQLite format 3";  // with its NUL, the first 16 bytes of every database
-    char head[sizeof kMagic] = {};
-    in.read(head, sizeof head);
-    if (in.gcount() == 0) return std::nullopt;  // empty: a first start cut short
-    if (in.gcount() != sizeof head || std::memcmp(head, kMagic, sizeof head) != 0)
-        return Failure{true, "not a database: bad header"};
-    return std::nullopt;
 }
 
 std::optional<Failure> tryOpen(State& s, const std::string& path) {
@@ -169,36 +103,6 @@ std::optional<Failure> tryOpen(State& s, const std::string& path) {
     s.db = std::move(db);
     s.path = path;
     return std::nullopt;
-}
-
-std::string timeStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
-    return buf;
-}
-
-// Moves a bad file and its WAL, index and journal out of the way, kept for a bug report.
-std::string setAside(const std::string& path, std::string& error) {
-    const std::string base = path + ".corrupt-" + timeStamp();
-    std::string target = base;
-    std::error_code ec;
-    for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
-    fs::rename(path, target, ec);
-    if (ec) {
-        error = ec.message();
-        return {};
-    }
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, target + suffix, ec);
-        if (ec) {
-            error = path + suffix + ": " + ec.message();  // a stale WAL would be replayed into a new file
-            return {};
-        }
-    }
-    return target;
 }
 
 void open(State& s) {

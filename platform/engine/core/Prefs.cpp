@@ -17,12 +17,14 @@
 #include <variant>
 
 #include "platform/engine/core/Log.h"
+#include "platform/engine/core/SqliteFile.h"
 
 namespace sky {
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace sky::sqlite;
 
 using Value = std::variant<int, std::string>;
 
@@ -38,15 +40,6 @@ using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
 constexpr int kTypeInt = 0;
 constexpr int kTypeString = 1;
 constexpr int kSchemaVersion = 1;
-
-struct DbClose {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct StmtFinalize {
-    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
-};
-using DbPtr = std::unique_ptr<sqlite3, DbClose>;
-using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
 
 struct Store {
     ValueMap live;   // what reads see, unsaved writes included
@@ -85,51 +78,6 @@ void reset(Store& s) {
 void markDirty(Store& s, std::string_view key) {
     if (s.dirty.find(key) == s.dirty.end()) s.dirty.emplace(key);
 }
-
-// Why a file could not be used. Corrupt files are set aside; anything else (permissions, disk) is left alone.
-struct Failure {
-    bool corrupt;
-    std::string reason;
-};
-
-Failure sqlFailure(sqlite3* db, int rc, std::string_view what) {
-    const int primary = rc & 0xff;
-    std::string reason(what);
-    reason += ": ";
-    reason += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    return {primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB, std::move(reason)};
-}
-
-std::optional<Failure> prepare(sqlite3* db, const char* sql, StmtPtr& out) {
-    sqlite3_stmt* raw = nullptr;
-    const int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-    out.reset(raw);
-    if (rc != SQLITE_OK) return sqlFailure(db, rc, sql);
-    return std::nullopt;
-}
-
-std::optional<Failure> exec(sqlite3* db, const char* sql) {
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return sqlFailure(db, rc, sql);
-    return std::nullopt;
-}
-
-// Runs a one-column query and returns its first row as text ("" when it has none).
-std::optional<Failure> queryText(sqlite3* db, const char* sql, std::string& out) {
-    StmtPtr st;
-    if (auto f = prepare(db, sql, st)) return f;
-    const int rc = sqlite3_step(st.get());
-    if (rc == SQLITE_ROW) {
-        const auto* text = sqlite3_column_text(st.get(), 0);
-        out.assign(text ? reinterpret_cast<const char*>(text) : "", sqlite3_column_bytes(st.get(), 0));
-    } else if (rc == SQLITE_DONE) {
-        out.clear();
-    } else {
-        return sqlFailure(db, rc, sql);
-    }
-    return std::nullopt;
-}
-
 // `empty` is a file with no tables yet: a first start.
 std::optional<Failure> checkSchema(sqlite3* db, bool& empty) {
     std::string tables, version;
@@ -184,23 +132,6 @@ std::optional<Failure> load(sqlite3* db, ValueMap& out) {
     return std::nullopt;
 }
 
-// SQLite deletes a WAL it cannot use when the connection closes, so a file that is plainly not a database is
-// caught before SQLite sees it, keeping the WAL with it for a bug report. A file with a hot journal is left
-// to SQLite, whose rollback may be what completes its header.
-std::optional<Failure> checkHeader(const std::string& path) {
-    std::error_code ec;
-    if (fs::exists(path + "-journal", ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    static constexpr char kMagic[] = "SQLite format 3";  // with its NUL, the first 16 bytes of every database
-    char head[sizeof kMagic] = {};
-    in.read(head, sizeof head);
-    if (in.gcount() == 0) return std::nullopt;  // empty: a first start that was cut short
-    if (in.gcount() != sizeof head || std::memcmp(head, kMagic, sizeof head) != 0)
-        return Failure{true, "not a database: bad header"};
-    return std::nullopt;
-}
-
 std::optional<Failure> tryOpen(Store& s, const std::string& path) {
     if (auto f = checkHeader(path)) return f;
     sqlite3* raw = nullptr;
@@ -249,38 +180,6 @@ std::optional<Failure> tryOpen(Store& s, const std::string& path) {
     s.saved = values;
     s.live = std::move(values);
     return std::nullopt;
-}
-
-std::string timeStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
-    return buf;
-}
-
-// Moves a bad file (and its WAL and index) out of the way, keeping it for a bug report. Returns the new name,
-// or "" with the reason in `error`.
-std::string setAside(const std::string& path, std::string& error) {
-    const std::string base = path + ".corrupt-" + timeStamp();
-    std::string target = base;
-    std::error_code ec;
-    for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
-    fs::rename(path, target, ec);
-    if (ec) {
-        error = ec.message();
-        return {};
-    }
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, target + suffix, ec);
-        if (ec) {
-            // A stale WAL left beside a fresh file would be replayed into it.
-            error = path + suffix + ": " + ec.message();
-            return {};
-        }
-    }
-    return target;
 }
 
 bool step(Store& s, sqlite3_stmt* st, std::string& error) {
