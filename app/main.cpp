@@ -68,6 +68,7 @@ struct Options {
     double after = 1.0;
     bool dumpUi = false;
     bool commands = false;
+    bool stats = false;
 };
 
 // --scenes, else beside the executable (the build links it there), else ./scenes.
@@ -90,6 +91,13 @@ std::string firstScene(const Options& o, const std::string& dir) {
         if (e.is_regular_file() && e.path().extension() == ".json") names.push_back(e.path().stem().string());
     std::sort(names.begin(), names.end());
     return names.empty() ? std::string() : names.front();
+}
+
+// One line a tool can read: the mean time of a frame's own work, without the pacing.
+void printStats(const std::string& scene, int64_t frames, double workSeconds) {
+    const double ms = frames > 0 ? workSeconds * 1000.0 / static_cast<double>(frames) : 0.0;
+    std::printf("stats: %s frames=%lld work_ms=%.6f\n", scene.c_str(), static_cast<long long>(frames), ms);
+    std::fflush(stdout);
 }
 
 Console::Config consoleConfig(const Options& o) {
@@ -117,16 +125,22 @@ int playHeadless(const Options& o) {
         Engine::stop(true);
         return 1;
     }
-    // Paced to the frame time, as a player would see it.
+    // Paced to the frame time, as a player would see it; --stats runs the frames back to back.
     using Clock = std::chrono::steady_clock;
     const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.frameTime));
     auto next = Clock::now();
-    for (int64_t n = 0; !gStop && !App::quitRequested() && (o.frames < 0 || n < o.frames); ++n) {
+    Clock::duration work{};
+    int64_t n = 0;
+    for (; !gStop && !App::quitRequested() && (o.frames < 0 || n < o.frames); ++n) {
+        const auto t0 = Clock::now();
         Engine::frame(o.frameTime);
+        work += Clock::now() - t0;
+        if (o.stats) continue;
         next += step;
         std::this_thread::sleep_until(next);
     }
     Engine::stop(true);
+    if (o.stats) printStats(scene, n, std::chrono::duration<double>(work).count());
     return 0;
 }
 
@@ -158,10 +172,15 @@ int play(const Options& o) {
         w.dumpUi = o.dumpUi;
         w.commands = o.commands;
         w.frames = o.frames;
+        w.unpaced = o.stats;
         w.stopRequested = [] { return gStop != 0; };
         bool noDisplay = false;
-        const int code = WindowPlay::run(w, noDisplay);
-        if (!noDisplay) return code;
+        WindowPlay::Stats stats;
+        const int code = WindowPlay::run(w, noDisplay, o.stats ? &stats : nullptr);
+        if (!noDisplay) {
+            if (o.stats) printStats(w.scene, stats.frames, stats.workSeconds);
+            return code;
+        }
         if (!o.screenshot.empty()) {
             std::cerr << "skyhook: --screenshot needs a display" << std::endl;
             return 1;
@@ -232,6 +251,9 @@ int main(int argc, char** argv) {
     app.add_flag("--dump-ui", o.dumpUi,
                  "Play: print the usable buttons' window rectangles when they change, and each click");
     app.add_flag("--commands", o.commands, "Play: also run console lines from standard input (exit ends)");
+    app.add_flag("--stats", o.stats,
+                 "Play: run frames back to back (no pacing, no vsync) and at the end print "
+                 "`stats: SCENE frames=N work_ms=X`, the mean milliseconds of a frame's work");
     CLI::App* script =
         app.add_subcommand("script", "Run console scripts, each from a fresh application start");
     script->add_option("files", o.files, "Script files (.sky)")->required();

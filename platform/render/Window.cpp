@@ -59,7 +59,7 @@ bool Window::open(const Options& o, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, gl_);
-    SDL_GL_SetSwapInterval(1);
+    SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();

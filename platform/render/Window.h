@@ -18,6 +18,7 @@ class Window {
         int width = 1280;
         int height = 720;
         bool fullscreen = false;
+        bool vsync = true;  // off to time the frame's own work
         std::string title = "Skyhook";
     };
 

@@ -100,7 +100,7 @@ class StdinLines {
 
 }  // namespace
 
-int WindowPlay::run(const Options& o, bool& noDisplay) {
+int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
     noDisplay = false;
     Window win;
     std::string err;
@@ -108,6 +108,7 @@ int WindowPlay::run(const Options& o, bool& noDisplay) {
     wo.width = o.width;
     wo.height = o.height;
     wo.fullscreen = o.fullscreen;
+    wo.vsync = !o.unpaced;
     if (!win.open(wo, err)) {
         std::cerr << "skyhook: " << err << std::endl;
         noDisplay = true;
@@ -166,6 +167,7 @@ int WindowPlay::run(const Options& o, bool& noDisplay) {
 
     for (int64_t n = 0; !quit && !App::quitRequested() && (o.frames < 0 || n < o.frames); ++n) {
         if (o.stopRequested && o.stopRequested()) break;
+        const auto workStart = Clock::now();
         const Vec2 screen = win.size();
         Camera::setScreenSize(screen);
         Scene* scene = Engine::scene();
@@ -253,12 +255,13 @@ int WindowPlay::run(const Options& o, bool& noDisplay) {
             }
         if (quit) break;
 
-        // Real time, held to a sane step so a stall does not fling the physics.
+        // Real time, held to a sane step so a stall does not fling the physics. Unpaced frames step by the
+        // frame time, so they simulate what a paced run would.
         const auto now = Clock::now();
-        const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 1e-4, 0.1);
+        const double realDt = std::clamp(std::chrono::duration<double>(now - last).count(), 1e-4, 0.1);
         last = now;
-        dev.noteFrame(dt);
-        Engine::frame(dt);
+        dev.noteFrame(realDt);
+        Engine::frame(o.unpaced ? o.console.frameTime : realDt);
         scene = Engine::scene();
         if (scene != shownScene) {
             pointers.releaseAll();
@@ -300,9 +303,15 @@ int WindowPlay::run(const Options& o, bool& noDisplay) {
             if (timedShot) break;
         }
         win.present();
+        const auto workEnd = Clock::now();
+        if (stats) {
+            ++stats->frames;
+            stats->workSeconds += std::chrono::duration<double>(workEnd - workStart).count();
+        }
+        if (o.unpaced) continue;
         // Paced to the frame time where the display does not wait for its refresh (Xvfb).
         const auto budget = std::chrono::duration<double>(o.console.frameTime);
-        if (Clock::now() - now < budget) std::this_thread::sleep_until(now + budget);
+        if (workEnd - now < budget) std::this_thread::sleep_until(now + budget);
     }
     pointers.releaseAll();
     console.stop(true);

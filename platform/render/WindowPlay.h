@@ -6,7 +6,8 @@
 // For tests and tools: `screenshotPath` + `screenshotAfter` write a PNG after that many seconds and end;
 // `dumpUi` prints the usable buttons' rectangles (window pixels, top-left x y width height) whenever the
 // set on screen changes, and `ui: click PATH` for clicks; `commands` reads console lines from standard
-// input between frames (`screenshot FILE` among them, `exit` ends).
+// input between frames (`screenshot FILE` among them, `exit` ends); `unpaced` runs frames back to back
+// without vsync, each stepped by the frame time, for timing the work of a frame.
 #include <functional>
 #include <string>
 
@@ -26,11 +27,17 @@ class WindowPlay {
         bool dumpUi = false;
         bool commands = false;
         int64_t frames = -1;
+        bool unpaced = false;
         std::function<bool()> stopRequested;
+    };
+    // Frames run to the end and the time they took from their events to their swap, without the pacing.
+    struct Stats {
+        int64_t frames = 0;
+        double workSeconds = 0;
     };
     // The process's exit code. Sets `noDisplay` (and returns 0) when no window could be opened, so the
     // caller can play headless instead.
-    static int run(const Options& o, bool& noDisplay);
+    static int run(const Options& o, bool& noDisplay, Stats* stats = nullptr);
 };
 
 }  // namespace sky
