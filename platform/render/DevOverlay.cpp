@@ -38,6 +38,8 @@ void DevOverlay::draw(const Scene* scene, int primitivesDrawn) {
                         pw->colliderCount(), pw->openContactCount());
         else
             ImGui::TextUnformatted("physics: none in this scene");
+        ImGui::Text("scripts: %zu frame hooks, %zu delayed calls, %zu routines", scene->frameHookCount(),
+                    scene->pendingInvokes(), scene->runningRoutines());
     }
     ImGui::Separator();
     const float footer = ImGui::GetFrameHeightWithSpacing();

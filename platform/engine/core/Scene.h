@@ -83,7 +83,9 @@ class Scene {
     void cancelInvoke(const Component& target);
     bool isInvoking(const Component& target, std::string_view method) const;
     bool isInvoking(const Component& target) const;
-    size_t pendingInvokes() const { return invokes_.size(); }
+    size_t pendingInvokes() const { return invokes_.size(); }  // cancelled ones included until their time
+    size_t runningRoutines() const { return routines_.size(); }
+    size_t frameHookCount() const { return frameList_.size(); }
 
     // ---- routines
     void startRoutine(Component& owner, Routine r);
