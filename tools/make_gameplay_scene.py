@@ -9,7 +9,6 @@ The scene is data: edit the layout here, run the tool, commit both. Standard lib
 Start order is scene order, so the level loader's object comes before the controller's (the loader reads
 the last scene's `isDead`, which the controller's start clears).
 """
-import json
 import os
 import random
 import re
@@ -17,45 +16,11 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import menu_panels  # noqa: E402  the shop panels, shared with the main menu
+from scene_json import (BOX, CAPSULE, CYLINDER, PLANE, QUAD, SPHERE, button, canvas, comp, dump, image,  # noqa: E402
+                        obj, panel, rect, text)
 
 # ---- building blocks ----------------------------------------------------------------------------------
 
-BOX, SPHERE, CAPSULE, CYLINDER, PLANE, QUAD = range(6)
-
-
-def comp(cls, id=None, enabled=True, **fields):
-    c = {"class": cls}
-    if id:
-        c["id"] = id
-    if not enabled:
-        c["enabled"] = False
-    if fields:
-        c["fields"] = fields
-    return c
-
-
-def obj(name, *children, id=None, tag=None, layer=None, pos=None, rot=None, scale=None, active=True,
-        comps=()):
-    o = {"name": name}
-    if id:
-        o["id"] = id
-    if tag:
-        o["tag"] = tag
-    if layer is not None:
-        o["layer"] = layer
-    if not active:
-        o["active"] = False
-    if pos is not None:
-        o["position"] = list(pos)
-    if rot is not None:
-        o["rotation"] = list(rot)
-    if scale is not None:
-        o["scale"] = list(scale)
-    if comps:
-        o["components"] = list(comps)
-    if children:
-        o["children"] = list(children)
-    return o
 
 
 def shape(name, kind, pos, scale, color, collider=True, **kw):
@@ -73,57 +38,6 @@ def marker(name, pos, color, tag=None, **kw):
 
 
 # ---- widgets ------------------------------------------------------------------------------------------
-
-def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, stretch=False):
-    """Only what differs from a RectTransform's defaults (centred, pivot in the middle, 100 x 100)."""
-    if stretch:
-        return comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], size=[0, 0])
-    pivot = pivot or anchor
-    fields = {}
-    if tuple(anchor) != (0.5, 0.5):
-        fields.update(anchorMin=list(anchor), anchorMax=list(anchor))
-    if tuple(pivot) != (0.5, 0.5):
-        fields["pivot"] = list(pivot)
-    if tuple(pos) != (0, 0):
-        fields["anchoredPosition"] = list(pos)
-    if tuple(size) != (100, 100):
-        fields["size"] = list(size)
-    return comp("RectTransform", **fields)
-
-
-def canvas(name, *children, id=None, order=0, active=True):
-    return obj(name, *children, id=id, active=active, comps=[comp("Canvas", sortOrder=order)])
-
-
-def panel(name, *children, id=None, active=False, size=(900, 620), color=(0.08, 0.1, 0.16, 0.92)):
-    return obj(name, *children, id=id, active=active,
-               comps=[rect(size=size), comp("Image", color=list(color))])
-
-
-def text(name, value, id=None, anchor=(0.5, 0.5), pos=(0, 0), size=(600, 80), font=40, align=4,
-         active=True):
-    return obj(name, id=id, active=active,
-               comps=[rect(anchor, pos, size),
-                      comp("Text", text=value, fontSize=font, **({} if align == 4 else {"alignment": align}))])
-
-
-def button(name, label, *on_click, id=None, anchor=(0.5, 0.5), pos=(0, 0), size=(300, 100),
-           press=None, release=None, active=True, color=(0.2, 0.45, 0.85, 1)):
-    fields = {"onClick": list(on_click)}
-    if press:
-        fields["onPress"] = list(press)
-    if release:
-        fields["onRelease"] = list(release)
-    children = [text("Label", label, size=size, font=36)] if label else []
-    return obj(name, *children, id=id, active=active,
-               comps=[rect(anchor, pos, size), comp("Image", color=list(color)), comp("Button", **fields)])
-
-
-def image(name, id=None, anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), color=(1, 1, 1, 1), active=True,
-          comps=()):
-    return obj(name, id=id, active=active,
-               comps=[rect(anchor, pos, size), comp("Image", color=list(color)), *comps])
-
 
 GPM = "#gpm"
 
@@ -474,20 +388,6 @@ def scene():
         *menu_panels.gameplay_components(),
     ]
     return {"name": "GamePlay", "objects": objects}
-
-
-def dump(data):
-    """JSON with every part that fits on a line kept on one line, so the file reads and diffs well."""
-    def fmt(v, indent):
-        flat = json.dumps(v, ensure_ascii=False)
-        if len(flat) + indent <= 104 or not isinstance(v, (dict, list)) or not v:
-            return flat
-        pad, inner = " " * indent, " " * (indent + 2)
-        if isinstance(v, list):
-            return "[\n" + ",\n".join(inner + fmt(e, indent + 2) for e in v) + "\n" + pad + "]"
-        return "{\n" + ",\n".join(f"{inner}{json.dumps(k)}: {fmt(e, indent + 2)}"
-                                   for k, e in v.items()) + "\n" + pad + "}"
-    return fmt(data, 0) + "\n"
 
 
 def main():

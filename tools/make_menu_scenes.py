@@ -14,93 +14,20 @@ The shops return to "#mainMenuPanel" and dress "#player"; they carry the ids cos
 that MainMenu shows. Without that module the menu gets two empty stand-in shop panels and no consent or
 reward panel, so this tool always runs.
 """
-import json
 import os
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the tools
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scene_json import (BOX, CAPSULE, CYLINDER, PLANE, QUAD, SPHERE, button, canvas, comp, dump, image,  # noqa: E402
+                        obj, panel, rect, text)
 try:
     import menu_panels
 except ImportError:
     menu_panels = None
 
-BOX, SPHERE, CAPSULE, CYLINDER, PLANE, QUAD = range(6)
 
 # ---- building blocks ----------------------------------------------------------------------------------
-
-
-def comp(cls, id=None, enabled=True, **fields):
-    c = {"class": cls}
-    if id:
-        c["id"] = id
-    if not enabled:
-        c["enabled"] = False
-    if fields:
-        c["fields"] = fields
-    return c
-
-
-def obj(name, *children, id=None, tag=None, pos=None, rot=None, scale=None, active=True, comps=()):
-    o = {"name": name}
-    if id:
-        o["id"] = id
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    if pos is not None:
-        o["position"] = list(pos)
-    if rot is not None:
-        o["rotation"] = list(rot)
-    if scale is not None:
-        o["scale"] = list(scale)
-    if comps:
-        o["components"] = list(comps)
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), stretch=False):
-    """Only what differs from a RectTransform's defaults (centred, pivot in the middle, 100 x 100)."""
-    if stretch:
-        return comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], size=[0, 0])
-    fields = {}
-    if tuple(anchor) != (0.5, 0.5):
-        fields.update(anchorMin=list(anchor), anchorMax=list(anchor), pivot=list(anchor))
-    if tuple(pos) != (0, 0):
-        fields["anchoredPosition"] = list(pos)
-    if tuple(size) != (100, 100):
-        fields["size"] = list(size)
-    return comp("RectTransform", **fields)
-
-
-def canvas(name, *children, id=None, order=0):
-    return obj(name, *children, id=id, comps=[comp("Canvas", sortOrder=order)])
-
-
-def panel(name, *children, id=None, active=False, size=(900, 620), color=(0.08, 0.1, 0.16, 0.92),
-          stretch=False):
-    return obj(name, *children, id=id, active=active,
-               comps=[rect(size=size, stretch=stretch), comp("Image", color=list(color))])
-
-
-def text(name, value, id=None, anchor=(0.5, 0.5), pos=(0, 0), size=(600, 80), font=40, active=True):
-    return obj(name, id=id, active=active,
-               comps=[rect(anchor, pos, size), comp("Text", text=value, fontSize=font)])
-
-
-def button(name, label, *on_click, id=None, anchor=(0.5, 0.5), pos=(0, 0), size=(300, 100), active=True,
-           color=(0.2, 0.45, 0.85, 1), children=()):
-    kids = [text("Label", label, size=size, font=36)] if label else []
-    return obj(name, *kids, *children, id=id, active=active,
-               comps=[rect(anchor, pos, size), comp("Image", color=list(color)),
-                      comp("Button", onClick=list(on_click))])
-
-
-def image(name, id=None, anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), color=(1, 1, 1, 1), active=True):
-    return obj(name, id=id, active=active, comps=[rect(anchor, pos, size), comp("Image", color=list(color))])
 
 
 def bind(target, method, arg=None):
@@ -321,20 +248,6 @@ def vehicle_selection():
 
 
 # ---- output -------------------------------------------------------------------------------------------
-
-
-def dump(data):
-    """JSON with every part that fits on a line kept on one line, so the file reads and diffs well."""
-    def fmt(v, indent):
-        flat = json.dumps(v, ensure_ascii=False)
-        if len(flat) + indent <= 104 or not isinstance(v, (dict, list)) or not v:
-            return flat
-        pad, inner = " " * indent, " " * (indent + 2)
-        if isinstance(v, list):
-            return "[\n" + ",\n".join(inner + fmt(e, indent + 2) for e in v) + "\n" + pad + "]"
-        return "{\n" + ",\n".join(f"{inner}{json.dumps(k)}: {fmt(e, indent + 2)}"
-                                   for k, e in v.items()) + "\n" + pad + "}"
-    return fmt(data, 0) + "\n"
 
 
 def main():

@@ -41,6 +41,13 @@ and it should give MainMenu.playerMaterials = COSTUME_MATERIALS, costumesPanel =
 powersPanel = "#powersPanel". The materials' colours are in COSTUME_COLORS (for scenes/materials.json).
 """
 
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scene_json  # noqa: E402
+from scene_json import button, comp, image, obj, text  # noqa: E402
+
 COSTUME_MATERIALS = [f"HeroCostume{k}" for k in range(1, 6)]
 COSTUME_COLORS = {
     "HeroCostume1": [0.85, 0.9, 1.0, 1],   # Wind Master
@@ -53,60 +60,10 @@ REWARD_DAYS = 7
 PRIVACY_LINK = "https://skyhook.example.com/privacy"
 
 
-# ---- building blocks (same shape as make_gameplay_scene.py's) ------------------------------------------
-
-def comp(cls, id=None, enabled=True, **fields):
-    c = {"class": cls}
-    if id:
-        c["id"] = id
-    if not enabled:
-        c["enabled"] = False
-    if fields:
-        c["fields"] = fields
-    return c
-
-
-def obj(name, *children, id=None, active=True, comps=()):
-    o = {"name": name}
-    if id:
-        o["id"] = id
-    if not active:
-        o["active"] = False
-    if comps:
-        o["components"] = list(comps)
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def rect(pos=(0, 0), size=(100, 100)):
-    fields = {}
-    if tuple(pos) != (0, 0):
-        fields["anchoredPosition"] = list(pos)
-    if tuple(size) != (100, 100):
-        fields["size"] = list(size)
-    return comp("RectTransform", **fields)
-
-
-def text(name, value, id=None, pos=(0, 0), size=(600, 80), font=40):
-    return obj(name, id=id, comps=[rect(pos, size), comp("Text", text=value, fontSize=font)])
-
-
-def image(name, *children, id=None, pos=(0, 0), size=(100, 100), color=(1, 1, 1, 1), active=True, comps=()):
-    return obj(name, *children, id=id, active=active,
-               comps=[rect(pos, size), comp("Image", color=list(color)), *comps])
-
-
-def button(name, label, *on_click, id=None, pos=(0, 0), size=(300, 100), active=True,
-           color=(0.2, 0.45, 0.85, 1)):
-    children = [text("Label", label, size=size, font=36)] if label else []
-    return obj(name, *children, id=id, active=active,
-               comps=[rect(pos, size), comp("Image", color=list(color)), comp("Button", onClick=list(on_click))])
-
+# ---- building blocks --------------------------------------------------------------------------------------
 
 def panel(name, *children, id=None, active=False, size=(1400, 760), color=(0.08, 0.1, 0.16, 0.94), comps=()):
-    return obj(name, *children, id=id, active=active,
-               comps=[rect(size=size), comp("Image", color=list(color)), *comps])
+    return scene_json.panel(name, *children, id=id, active=active, size=size, color=color, comps=comps)
 
 
 # ---- consent ------------------------------------------------------------------------------------------
