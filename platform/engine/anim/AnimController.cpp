@@ -1,5 +1,7 @@
 #include "platform/engine/anim/AnimController.h"
 
+#include "platform/engine/core/JsonText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -11,20 +13,13 @@ namespace sky {
 
 namespace {
 using json = nlohmann::json;
+std::string jsonType(const json& j) {
+    return jsontext::typeName(j);
+}
 
 struct ParseError {
     std::string message;
 };
-
-std::string jsonType(const json& j) {
-    if (j.is_null()) return "null";
-    if (j.is_boolean()) return "a bool";
-    if (j.is_number_integer() || j.is_number_unsigned()) return "an integer";
-    if (j.is_number()) return "a number";
-    if (j.is_string()) return "a string";
-    if (j.is_array()) return "an array";
-    return "an object";
-}
 
 const char* typeName(AnimController::ParamType t) {
     switch (t) {
@@ -40,15 +35,7 @@ const char* typeName(AnimController::ParamType t) {
     return "?";
 }
 
-std::string syntaxMessage(std::string_view text, const json::parse_error& e) {
-    size_t pos = std::min<size_t>(e.byte ? e.byte - 1 : 0, text.size());
-    size_t line = 1 + std::count(text.begin(), text.begin() + pos, '\n');
-    size_t lastNl = text.rfind('\n', pos ? pos - 1 : 0);
-    size_t col = lastNl == std::string_view::npos ? pos + 1 : pos - lastNl;
-    std::string what = e.what();
-    if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
-    return "line " + std::to_string(line) + ", column " + std::to_string(col) + ": " + what;
-}
+using jsontext::syntaxMessage;
 }  // namespace
 
 class AnimControllerParser {

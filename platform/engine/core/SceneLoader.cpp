@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/engine/core/JsonText.h"
 #include "platform/engine/core/Math.h"
 
 namespace sky {
@@ -20,13 +21,7 @@ struct LoadError {
 };
 
 std::string jsonType(const json& j) {
-    if (j.is_null()) return "null";
-    if (j.is_boolean()) return "a bool";
-    if (j.is_number_integer() || j.is_number_unsigned()) return "an integer";
-    if (j.is_number()) return "a number";
-    if (j.is_string()) return "a string";
-    if (j.is_array()) return "an array";
-    return "an object";
+    return jsontext::typeName(j);
 }
 
 struct File {
@@ -64,16 +59,6 @@ class Loader {
         for (auto& [id, ref] : f.ids) scene_.setId(id, ref);
     }
 
-    static std::string syntaxMessage(const std::string& text, const json::parse_error& e) {
-        size_t pos = std::min<size_t>(e.byte ? e.byte - 1 : 0, text.size());
-        size_t line = 1 + std::count(text.begin(), text.begin() + pos, '\n');
-        size_t lastNl = text.rfind('\n', pos ? pos - 1 : 0);
-        size_t col = lastNl == std::string::npos ? pos + 1 : pos - lastNl;
-        std::string what = e.what();
-        if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
-        return "line " + std::to_string(line) + ", column " + std::to_string(col) + ": " + what;
-    }
-
   private:
     [[noreturn]] void fail(const File& f, const std::string& where, const std::string& why) {
         throw LoadError{f.path + ": " + (where.empty() ? "/" : where) + ": " + why};
@@ -88,7 +73,7 @@ class Loader {
         try {
             return json::parse(text);
         } catch (const json::parse_error& e) {
-            throw LoadError{path + ": " + syntaxMessage(text, e)};
+            throw LoadError{path + ": " + jsontext::syntaxMessage(text, e)};
         }
     }
 
