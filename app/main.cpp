@@ -29,7 +29,7 @@
 #include "platform/engine/core/Random.h"
 #include "platform/services/OpenAddress.h"
 #ifdef SKYHOOK_WINDOW
-#include "platform/render/WindowPlay.h"
+#include "platform/window/WindowPlay.h"
 #endif
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/Random.h"
 #include "platform/engine/core/Scene.h"
-#include "platform/kits/HeroController.h"
+#include "platform/kits/character/Character.h"
 
 namespace sky {
 

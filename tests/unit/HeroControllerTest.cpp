@@ -1,6 +1,6 @@
 // HeroController (the character-controller stand-in): walking along its facing, and a death that plays
 // the animation and tells the game through "OnDeathAnimation".
-#include "platform/kits/HeroController.h"
+#include "platform/kits/character/HeroController.h"
 
 #include <gtest/gtest.h>
 

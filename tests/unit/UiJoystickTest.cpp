@@ -7,7 +7,7 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Input.h"
 #include "platform/engine/ui/Canvas.h"
-#include "platform/kits/Joystick.h"
+#include "platform/kits/input/Joystick.h"
 
 using namespace sky;
 

@@ -4,7 +4,7 @@
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Input.h"
-#include "platform/kits/VirtualButton.h"
+#include "platform/kits/input/VirtualButton.h"
 
 using namespace sky;
 

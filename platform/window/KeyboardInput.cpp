@@ -1,4 +1,4 @@
-#include "platform/render/KeyboardInput.h"
+#include "platform/window/KeyboardInput.h"
 
 #include <imgui.h>
 

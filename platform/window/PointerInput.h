@@ -8,7 +8,7 @@
 
 #include "platform/engine/core/Handle.h"
 #include "platform/engine/core/Types.h"
-#include "platform/render/UiRenderer.h"
+#include "platform/window/UiRenderer.h"
 
 namespace sky {
 

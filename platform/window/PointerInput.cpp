@@ -1,4 +1,4 @@
-#include "platform/render/PointerInput.h"
+#include "platform/window/PointerInput.h"
 
 #include <iostream>
 
@@ -7,8 +7,7 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Slider.h"
-#include "platform/kits/Joystick.h"
-#include "platform/kits/VirtualButton.h"
+#include "platform/kits/input/Controls.h"
 
 namespace sky {
 

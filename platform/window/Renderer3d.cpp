@@ -1,4 +1,4 @@
-#include "platform/render/Renderer3d.h"
+#include "platform/window/Renderer3d.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>

@@ -1,4 +1,4 @@
-#include "platform/render/UiRenderer.h"
+#include "platform/window/UiRenderer.h"
 
 #include <imgui.h>
 
@@ -12,8 +12,7 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
-#include "platform/kits/Joystick.h"
-#include "platform/kits/VirtualButton.h"
+#include "platform/kits/input/Controls.h"
 
 namespace sky {
 

@@ -1,4 +1,4 @@
-#include "platform/kits/VirtualButton.h"
+#include "platform/kits/input/VirtualButton.h"
 
 #include "platform/engine/core/Input.h"
 #include "platform/engine/core/Time.h"

@@ -1,4 +1,4 @@
-#include "platform/render/DevOverlay.h"
+#include "platform/window/DevOverlay.h"
 
 #include <imgui.h>
 

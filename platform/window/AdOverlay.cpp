@@ -1,4 +1,4 @@
-#include "platform/render/AdOverlay.h"
+#include "platform/window/AdOverlay.h"
 
 #include <imgui.h>
 

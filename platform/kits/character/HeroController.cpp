@@ -1,4 +1,4 @@
-#include "platform/kits/HeroController.h"
+#include "platform/kits/character/HeroController.h"
 
 #include <algorithm>
 

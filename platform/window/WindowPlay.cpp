@@ -1,4 +1,4 @@
-#include "platform/render/WindowPlay.h"
+#include "platform/window/WindowPlay.h"
 
 #include <SDL.h>
 #include <imgui.h>
@@ -18,13 +18,13 @@
 #include "platform/engine/core/Scene.h"
 #include "platform/engine/render3d/Camera.h"
 #include "platform/engine/ui/Button.h"
-#include "platform/render/AdOverlay.h"
-#include "platform/render/DevOverlay.h"
-#include "platform/render/KeyboardInput.h"
-#include "platform/render/PointerInput.h"
-#include "platform/render/Renderer3d.h"
-#include "platform/render/UiRenderer.h"
-#include "platform/render/Window.h"
+#include "platform/window/AdOverlay.h"
+#include "platform/window/DevOverlay.h"
+#include "platform/window/KeyboardInput.h"
+#include "platform/window/PointerInput.h"
+#include "platform/window/Renderer3d.h"
+#include "platform/window/UiRenderer.h"
+#include "platform/window/Window.h"
 
 namespace sky {
 

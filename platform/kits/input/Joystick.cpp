@@ -1,4 +1,4 @@
-#include "platform/kits/Joystick.h"
+#include "platform/kits/input/Joystick.h"
 
 #include <cmath>
 
