@@ -160,6 +160,9 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
     const Scene* shownScene = nullptr;
     uint64_t shownButtons = ~0ull;
     bool help = false, adCovers = false, quit = false;
+    constexpr int kHeldUps = 16;
+    SDL_Event heldUp[kHeldUps];
+    int heldUps = 0;
     StdinLines stdinLines;
     std::string line;
     int code = 0;
@@ -175,9 +178,22 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
         SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &ww, &wh);
         const Vec2 toPixels{screen.x / std::max(ww, 1), screen.y / std::max(wh, 1)};
 
+        // Dear ImGui reads keys as held or not once a frame, so a key that goes down and up between two
+        // frames would never reach it (Enter in the developer console): its release waits a frame.
+        for (int i = 0; i < heldUps; ++i) win.passToImGui(heldUp[i]);
+        heldUps = 0;
+        int downs = 0;
+        SDL_Scancode wentDown[16];
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            win.passToImGui(e);
+            bool hold = false;
+            if (e.type == SDL_KEYDOWN && downs < 16) wentDown[downs++] = e.key.keysym.scancode;
+            if (e.type == SDL_KEYUP && heldUps < kHeldUps)
+                for (int i = 0; i < downs && !hold; ++i) hold = wentDown[i] == e.key.keysym.scancode;
+            if (hold)
+                heldUp[heldUps++] = e;
+            else
+                win.passToImGui(e);
             const bool uiFree = !adCovers && !win.imguiWantsPointer() && scene;
             // Touches arrive as finger events; SDL's mouse copies of them would press twice.
             const bool fromTouch = (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)

@@ -1,5 +1,6 @@
 // Transforms under parents, and input's "went down this frame" timing.
 #include <gtest/gtest.h>
+#include <functional>
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Input.h"
@@ -92,4 +93,48 @@ TEST_F(TransformInputTest, ButtonsKeysAndPointerChangeAtTheNextFrame) {
     EXPECT_FLOAT_EQ(Input::getAxis("Mouse X"), 0.f) << "raw movement lasts one frame";
     EXPECT_EQ(Input::keyFromName("Escape"), Key::Escape);
     EXPECT_EQ(Input::keyFromName("Nope"), Key::None);
+}
+
+// A device that goes down and up again before the next frame (a quick key tap, a fast click) must still
+// be seen going down for one frame, then up.
+TEST_F(TransformInputTest, DownAndUpWithinOneFrameCountsAsATap) {
+    struct Case {
+        const char* what;
+        std::function<void(bool)> set;
+        std::function<bool()> held, down, up;
+    };
+    const Case cases[] = {
+        {"key", [](bool d) { Input::setKey(Key::Escape, d); }, [] { return Input::getKey(Key::Escape); },
+         [] { return Input::getKeyDown(Key::Escape); }, [] { return Input::getKeyUp(Key::Escape); }},
+        {"button", [](bool d) { Input::setButton("grab", d); }, [] { return Input::getButton("grab"); },
+         [] { return Input::getButtonDown("grab"); }, [] { return Input::getButtonUp("grab"); }},
+        {"pointer", [](bool d) { Input::setPointer(d); }, [] { return Input::getMouseButton(0); },
+         [] { return Input::getMouseButtonDown(0); }, [] { return Input::getMouseButtonUp(0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 3; ++i) {  // repeated taps, each seen
+            c.set(true);
+            c.set(false);
+            Engine::frame();
+            EXPECT_TRUE(c.down());
+            EXPECT_TRUE(c.held());
+            Engine::frame();
+            EXPECT_FALSE(c.held());
+            EXPECT_TRUE(c.up());
+            Engine::frame();
+            EXPECT_FALSE(c.up());
+        }
+        // Up, down and up again while held: still held through, then released.
+        c.set(true);
+        Engine::frame();
+        c.set(false);
+        c.set(true);
+        Engine::frame();
+        EXPECT_TRUE(c.held());
+        EXPECT_FALSE(c.down());
+        c.set(false);
+        Engine::frame();
+        EXPECT_TRUE(c.up());
+    }
 }

@@ -9,19 +9,27 @@ namespace sky {
 namespace {
 
 struct Switch {
-    bool target = false;  // what the device says now
-    bool tap = false;     // a tap waiting for the next frame
+    bool target = false;   // what the device says now
+    bool tap = false;      // a tap waiting for the next frame
+    bool pressed = false;  // went down since the last latch, even if already up again
     bool held = false, down = false, up = false;
+
+    void set(bool d) {
+        if (d && !target) pressed = true;
+        target = d;
+    }
 
     void latch() {
         bool was = held;
-        if (tap) {
+        // Down and up between two frames (a quick key tap) still counts as a press for one frame.
+        if (tap || (pressed && !target && !was)) {
             held = true;
             target = false;
             tap = false;
         } else {
             held = target;
         }
+        pressed = false;
         down = held && !was;
         up = !held && was;
     }
@@ -120,19 +128,19 @@ void Input::setAxis(std::string_view name, float value) {
         it->second = value;
 }
 void Input::setButton(std::string_view name, bool down) {
-    buttonSlot(name).target = down;
+    buttonSlot(name).set(down);
 }
 void Input::tapButton(std::string_view name) {
     buttonSlot(name).tap = true;
 }
 void Input::setKey(Key k, bool down) {
-    if (k != Key::None && k != Key::Count) st().keys[static_cast<size_t>(k)].target = down;
+    if (k != Key::None && k != Key::Count) st().keys[static_cast<size_t>(k)].set(down);
 }
 void Input::tapKey(Key k) {
     if (k != Key::None && k != Key::Count) st().keys[static_cast<size_t>(k)].tap = true;
 }
 void Input::setPointer(bool down) {
-    st().pointer.target = down;
+    st().pointer.set(down);
 }
 void Input::movePointer(Vec2 d) {
     st().pendingDelta += d;
