@@ -1,5 +1,9 @@
 #pragma once
 // The character kit: what the game may use of the hero's and the AI characters' controller.
 //
-//   HeroController   the hero's movement, health and death
+//   HeroController   the hero's movement (dynamic capsule), jump, health, hit reaction, kick and death
+//   FollowCamera     the hero's third-person camera: orbit from look input, distance, pulled in by walls
+//   KickHitBox       the kick's trigger: "kickDamage" to each "Enemy" it touches
+#include "platform/kits/character/FollowCamera.h"
 #include "platform/kits/character/HeroController.h"
+#include "platform/kits/character/KickHitBox.h"

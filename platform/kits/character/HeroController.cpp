@@ -1,56 +1,72 @@
 #include "platform/kits/character/HeroController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/core/Input.h"
+#include "platform/engine/core/Math.h"
 #include "platform/engine/core/Time.h"
+#include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/engine/physics/RigidBody.h"
 
 namespace sky {
 
 SKY_REGISTER(HeroController)
 
-void HeroController::reflect(Reflector<HeroController>& r) {
-    r.field("health", &HeroController::health)
-        .field("maxHealth", &HeroController::maxHealth)
-        .field("walkSpeed", &HeroController::walkSpeed)
-        .method("takeDamage", &HeroController::takeDamage);
+namespace {
+
+void setFloatIf(Animator* a, const char* name, float v) {
+    if (a && a->hasParameter(name)) a->setFloat(name, v);
 }
+void setBoolIf(Animator* a, const char* name, bool v) {
+    if (a && a->hasParameter(name)) a->setBool(name, v);
+}
+void triggerIf(Animator* a, const char* name) {
+    if (a && a->hasParameter(name)) a->setTrigger(name);
+}
+
+}  // namespace
+
+void HeroController::reflect(Reflector<HeroController>& r) {
+    using H = HeroController;
+    r.field("health", &H::health)
+        .field("maxHealth", &H::maxHealth)
+        .field("walkSpeed", &H::walkSpeed)
+        .field("jumpSpeed", &H::jumpSpeed)
+        .field("turnSpeed", &H::turnSpeed)
+        .field("stepHeight", &H::stepHeight)
+        .field("maxSlope", &H::maxSlope)
+        .field("kickTime", &H::kickTime)
+        .field("strafe", &H::strafe)
+        .field("camera", &H::camera)
+        .field("kickHitBox", &H::kickHitBox)
+        .field("damageCount", &H::damageCount)
+        .property("grounded", &H::grounded, &H::setGroundedIgnored)
+        .property("lastDamageAmount", &H::lastDamageAmount, &H::setIntIgnored)
+        .property("lastDamageKind", &H::lastDamageKind, &H::setStringIgnored)
+        .method("takeDamage", static_cast<void (H::*)(int)>(&H::takeDamage))
+        .method("kick", &H::kick)
+        .method("endKick", &H::endKick);
+}
+
+void HeroController::onStart() {
+    if (Object* box = kickHitBox.get()) box->setActive(false);
+}
+
+// ---- health
 
 void HeroController::takeDamage(int amount) {
-    if (dead_ || amount <= 0) return;
-    health = std::max(0, health - amount);
-    if (health == 0) die();
+    takeDamage(DamageRecord{amount, "hit"});
 }
 
-void HeroController::onFrame() {
-    if (dead_) return;
-    if (health <= 0) {
-        die();
-        return;
-    }
-    Vec2 in{Input::getAxis("Horizontal"), Input::getAxis("Vertical")};
-    const float len = glm::length(in);
-    if (len > 1) in /= len;  // diagonals no faster than straight
-    Object& o = object();
-    const Vec3 dir = o.right() * in.x + o.forward() * in.y;
-    const Vec3 flat = Vec3{dir.x, 0, dir.z} * walkSpeed;
-    RigidBody* body = getComponent<RigidBody>();
-    if (!body) {
-        if (len > 0) o.setPosition(o.position() + flat * Time::deltaTime());
-        return;
-    }
-    if (body->isKinematic()) {
-        walking_ = false;
-        return;
-    }
-    if (len > 0 || walking_) {
-        // Stop once when the stick is let go; otherwise leave knock-backs and falls alone.
-        const Vec3 v = body->velocity();
-        body->setVelocity({flat.x, v.y, flat.z});
-    }
-    walking_ = len > 0;
+void HeroController::takeDamage(const DamageRecord& d) {
+    if (dead_ || d.amount <= 0) return;
+    health = std::max(0, health - d.amount);
+    lastDamage = d;
+    ++damageCount;
+    triggerIf(getComponent<Animator>(), "hit");
+    if (health == 0) die();
 }
 
 void HeroController::die() {
@@ -61,11 +77,179 @@ void HeroController::die() {
         body->setVelocity({0, v.y, 0});
     }
     walking_ = false;
+    endKick();
     if (Animator* a = getComponent<Animator>(); a && a->hasParameter("dead")) {
         std::string err;
         a->setParam("dead", Value(true), err);  // a bool or a trigger, whichever the machine has
     }
     object().sendMessage("OnDeathAnimation");
+}
+
+// ---- the kick
+
+void HeroController::kick() {
+    if (dead_ || kicking_) return;
+    if (RigidBody* b = getComponent<RigidBody>(); b && b->isKinematic()) return;  // on the rope
+    kicking_ = true;
+    triggerIf(getComponent<Animator>(), "kick");
+    if (Object* box = kickHitBox.get()) box->setActive(true);
+    invoke("endKick", kickTime);
+}
+
+void HeroController::endKick() {
+    kicking_ = false;
+    if (Object* box = kickHitBox.get()) box->setActive(false);
+}
+
+// ---- moving
+
+Vec2 HeroController::stick() const {
+    Vec2 in{Input::getAxis("Horizontal"), Input::getAxis("Vertical")};
+    const float len = glm::length(in);
+    if (len > 1) in /= len;  // diagonals no faster than straight
+    return in;
+}
+
+Vec3 HeroController::wishDirection(Vec2 in) const {
+    const Object* c = camera.get();
+    const Object& o = object();
+    Vec3 fwd = c ? c->forward() : o.forward();
+    Vec3 right = c ? c->right() : o.right();
+    fwd = normalizeSafe(Vec3(fwd.x, 0, fwd.z));
+    right = normalizeSafe(Vec3(right.x, 0, right.z));
+    return right * in.x + fwd * in.y;
+}
+
+float HeroController::footRadius() const {
+    const CapsuleCollider* cap = getComponent<CapsuleCollider>();
+    return cap ? cap->radius() : 0.4f;
+}
+
+int HeroController::probeMask() const {
+    const int own = object().layer();
+    return own == 0 ? Physics::kDefaultRaycastLayers : (Physics::kDefaultRaycastLayers & ~(1 << own));
+}
+
+void HeroController::probeGround() {
+    const float r = footRadius() * 0.9f;
+    const Vec3 up{0, 1, 0};
+    RaycastHit h;
+    // A sphere from inside the lower cap down to just under the feet: the sphere's start overlaps the
+    // hero's own capsule, which the cast therefore does not report.
+    const Vec3 from = object().position() + up * (r + kGroundSkin);
+    grounded_ = Physics::sphereCast(from, r, -up, 2 * kGroundSkin, h, probeMask());
+    groundNormal_ = grounded_ ? h.normal : up;
+}
+
+bool HeroController::stepUp(Vec3 dir, float dt) {
+    const Vec3 up{0, 1, 0};
+    const Vec3 feet = object().position();
+    const float reach = footRadius() + 0.1f + walkSpeed * sprint_ * dt;
+    RaycastHit low, high, top;
+    const int mask = probeMask();
+    if (!Physics::raycast(feet + up * 0.05f, dir, reach, low, mask)) return false;
+    if (angleBetween(low.normal, up) <= maxSlope) return false;  // a slope, not a ledge
+    if (Physics::raycast(feet + up * (stepHeight + 0.05f), dir, reach, high, mask)) return false;  // a wall
+    const Vec3 above = feet + dir * (low.distance + 0.05f) + up * (stepHeight + 0.05f);
+    if (!Physics::raycast(above, -up, stepHeight + 0.05f, top, mask)) return false;
+    if (top.point.y <= feet.y + 0.01f) return false;
+    object().setPosition({feet.x, top.point.y + 0.01f, feet.z});
+    return true;
+}
+
+void HeroController::turn(Vec3 dir, float dt) {
+    dir = normalizeSafe(Vec3(dir.x, 0, dir.z));
+    if (dir == Vec3(0)) return;
+    const Quat want = lookRotation(dir);
+    object().setRotation(rotateTowards(object().rotation(), want, turnSpeed * dt));
+}
+
+void HeroController::onFrame() {
+    if (dead_) return;
+    if (health <= 0) {
+        die();
+        return;
+    }
+    Animator* a = getComponent<Animator>();
+    RigidBody* body = getComponent<RigidBody>();
+    // The game asks for a sprint through the animator's magnitude; read it before writing ours.
+    sprint_ = a && a->hasParameter("InputMagnitude") ? std::max(1.f, a->getFloat("InputMagnitude")) : 1.f;
+    const Vec2 in = stick();
+    const float len = glm::length(in);
+    const bool held = body && body->isKinematic();
+    if (Input::getButtonDown("kick")) kick();
+    if (Input::getButtonDown("A") && !held) jumpPending_ = true;
+
+    if (!body) {  // no physics: the transform walks
+        if (len > 0)
+            object().setPosition(object().position() + wishDirection(in) * walkSpeed * Time::deltaTime());
+    }
+    if (a) {
+        const float mag = held || len == 0 ? 0.f : (sprint_ > 1 ? sprint_ : len);
+        const Vec3 dir = wishDirection(in);
+        const float vertical = held ? 0.f : glm::dot(dir, object().forward()) * (sprint_ > 1 ? sprint_ : 1.f);
+        setFloatIf(a, "InputMagnitude", mag);
+        setFloatIf(a, "InputVertical", len == 0 ? 0.f : vertical);
+        setBoolIf(a, "grounded", grounded_);
+        setBoolIf(a, "kinematic", held);
+    }
+}
+
+void HeroController::onPhysicsStep() {
+    if (dead_) return;
+    RigidBody* body = getComponent<RigidBody>();
+    if (!body) return;
+    if (body->isKinematic()) {  // the rope has him
+        walking_ = false;
+        jumpPending_ = false;
+        return;
+    }
+    const float dt = Time::deltaTime();
+    probeGround();
+    const Vec2 in = stick();
+    const float len = glm::length(in);
+    const Vec3 dir = wishDirection(in);
+    const float speed = walkSpeed * (len > 0 ? sprint_ : 0.f);
+    Vec3 v = body->velocity();
+    Vec3 want = dir * speed;
+
+    const float slope = angleBetween(groundNormal_, {0, 1, 0});
+    if (grounded_ && slope > maxSlope) {
+        // Too steep to stand on: no walking into it, gravity slides him off.
+        const Vec3 n = normalizeSafe(Vec3(groundNormal_.x, 0, groundNormal_.z));
+        const float into = glm::dot(want, n);
+        if (into < 0) want -= n * into;
+    }
+    if (len > 0 && grounded_ && slope <= maxSlope) stepUp(normalizeSafe(dir), dt);
+
+    bool jumped = false;
+    if (jumpPending_ && grounded_ && slope <= maxSlope) {
+        v.y = jumpSpeed;
+        grounded_ = false;
+        jumped = true;
+        triggerIf(getComponent<Animator>(), "jump");
+    }
+    jumpPending_ = false;
+    if (len > 0 || walking_) {
+        // Stop once when the stick is let go; otherwise leave knock-backs and falls alone.
+        if (grounded_ && slope <= maxSlope && v.y <= 0.01f) {
+            // Along the ground, so downhill stays on it and uphill climbs.
+            Vec3 along = want - groundNormal_ * glm::dot(want, groundNormal_);
+            if (glm::length(along) > kEpsilon) along = normalizeSafe(along) * glm::length(want);
+            body->setVelocity({along.x, std::min(v.y, along.y), along.z});
+        } else {
+            body->setVelocity({want.x, v.y, want.z});
+        }
+    } else if (jumped) {
+        body->setVelocity(v);
+    }
+    walking_ = len > 0;
+
+    if (strafe) {
+        if (const Object* c = camera.get()) turn(c->forward(), dt);
+    } else if (len > 0 && camera) {
+        turn(dir, dt);
+    }
 }
 
 }  // namespace sky

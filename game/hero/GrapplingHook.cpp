@@ -1,0 +1,283 @@
+#include "game/hero/GrapplingHook.h"
+
+#include "game/flow/GamePlayManager.h"
+#include "game/state/GameConstants.h"
+#include "platform/engine/anim/Animator.h"
+#include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/core/Input.h"
+#include "platform/engine/core/Math.h"
+#include "platform/engine/core/Scene.h"
+#include "platform/engine/core/Time.h"
+#include "platform/engine/fx/LineRenderer.h"
+#include "platform/engine/fx/ParticleSystem.h"
+#include "platform/engine/physics/RigidBody.h"
+#include "platform/kits/input/Controls.h"
+
+namespace sky {
+
+using GC = GameConstants;
+
+SKY_REGISTER(GrapplingHook)
+
+void GrapplingHook::reflect(Reflector<GrapplingHook>& r) {
+    using G = GrapplingHook;
+    r.field("cam", &G::cam)
+        .field("whatToGrapple", &G::whatToGrapple)
+        .field("maxDistance", &G::maxDistance)
+        .field("isFlying", &G::isFlying)
+        .field("loc", &G::loc)
+        .field("speed", &G::speed)
+        .field("hand", &G::hand)
+        .field("player", &G::player)
+        .field("LR", &G::LR)
+        .field("leftHandIK", &G::leftHandIK)
+        .field("anim", &G::anim)
+        .field("rb", &G::rb)
+        .field("moveDir", &G::moveDir)
+        .field("playerRayDistance", &G::playerRayDistance)
+        .field("moveJoyStick", &G::moveJoyStick)
+        .field("crawlJoyStick", &G::crawlJoyStick)
+        .field("bringPosition", &G::bringPosition)
+        .field("pulledChar", &G::pulledChar)
+        .field("pulling", &G::pulling)
+        .field("ps", &G::ps)
+        .field("graplingSound", &G::graplingSound)
+        .field("flyCheck", &G::flyCheck)
+        .field("gpm", &G::gpm)
+        .field("isSwinging", &G::isSwinging)
+        .method("findSpot", &G::findSpot)
+        .method("flying", &G::flying)
+        .method("startFlying", &G::startFlying)
+        .method("changeAnimBool", &G::changeAnimBool)
+        .method("startCrawling", &G::startCrawling);
+}
+
+void GrapplingHook::onCreate() {
+    if (Animator* a = getComponent<Animator>()) anim = a;
+    if (RigidBody* b = getComponent<RigidBody>()) rb = b;
+}
+
+void GrapplingHook::onStart() {
+    gpm = scene().findOne<GamePlayManager>();
+}
+
+Object& GrapplingHook::hero() {
+    Object* p = player.get();
+    return p ? *p : object();
+}
+
+bool GrapplingHook::grabPressed() {
+    const int64_t frame = Time::frameCount();
+    const bool fresh = Input::getButtonDown("grab") && grabFrame_ != frame;
+    if (!fresh && !grabPending_) return false;
+    grabPending_ = false;
+    grabFrame_ = frame;
+    return true;
+}
+
+void GrapplingHook::onFrame() {
+    // A frame that ran no physics step still saw the press: the next step takes it.
+    if (Input::getButtonDown("grab") && grabFrame_ != Time::frameCount()) {
+        grabPending_ = true;
+        grabFrame_ = Time::frameCount();
+    }
+}
+
+void GrapplingHook::onPhysicsStep() {
+    const float dt = Time::deltaTime();
+    if (grabPressed()) {
+        findSpot();
+        BringIt();
+    }
+    if (isFlying) flying();
+    if (Input::getKey(Key::Space) || GC::resetGrapling) resetRope();
+    crawlMove(dt);
+    probeSurface(dt);
+    if (pulling) pullStep(dt);
+}
+
+void GrapplingHook::onIK(int /*layer*/) {
+    Animator* a = anim.get();
+    if (!a) return;
+    if (Object* goal = leftHandIK.get(); isFlying && goal) {
+        a->setIKPositionWeight(Animator::IKGoal::LeftHand, 1);
+        a->setIKRotationWeight(Animator::IKGoal::LeftHand, 1);
+        a->setIKPosition(Animator::IKGoal::LeftHand, goal->position());
+        a->setIKRotation(Animator::IKGoal::LeftHand, goal->rotation());
+    }
+    if (Object* goal = bringPosition.get(); pulling && goal) {
+        a->setIKPositionWeight(Animator::IKGoal::RightHand, 1);
+        a->setIKRotationWeight(Animator::IKGoal::RightHand, 1);
+        a->setIKPosition(Animator::IKGoal::RightHand, goal->position());
+        a->setIKRotation(Animator::IKGoal::RightHand, goal->rotation());
+    }
+}
+
+bool GrapplingHook::wouldReach() const {
+    const Object* c = cam.get();
+    return c && Physics::raycast(c->position(), c->forward(), maxDistance, whatToGrapple);
+}
+
+void GrapplingHook::findSpot() {
+    Object* c = cam.get();
+    RaycastHit h;
+    if (!c || !Physics::raycast(c->position(), c->forward(), maxDistance, h, whatToGrapple)) return;
+    hit = h;
+    isSwinging = true;
+    if (AudioSource* s = graplingSound.get()) s->play();
+    invoke("startFlying", kAnchorWait);
+    loc = hit.point;
+    setKinematic(true);
+    if (LineRenderer* line = LR.get()) {
+        if (line->positionCount() < 2) line->setPositionCount(2);
+        line->setPosition(1, loc);
+        line->setPosition(0, hand ? hand->position() : object().position());
+        line->setEnabled(true);
+    }
+}
+
+void GrapplingHook::BringIt() {
+    Object* c = cam.get();
+    RaycastHit h;
+    if (!c || !Physics::raycast(c->position(), c->forward(), kPullRange, h)) return;
+    Object* o = h.object.get();
+    if (!o) return;
+    Object* target = nullptr;
+    if (o->compareTag("Enemy") || o->compareTag("robot") || o->compareTag("Enemy2")) {
+        if (RigidBody* b = o->getComponent<RigidBody>()) target = &b->object();
+    } else if (o->compareTag("Weapon")) {
+        if (RigidBody* b = o->getComponentInParent<RigidBody>()) target = &b->object();
+    } else if (o->compareTag("pullable")) {
+        target = o;
+    }
+    if (!target) return;
+    pulledChar = target;
+    pulling = true;
+}
+
+void GrapplingHook::flying() {
+    const float dt = Time::deltaTime();
+    Object& o = object();
+    const Vec3 p = o.position();
+    const float d = distance(p, loc);
+    o.setPosition(lerp(p, loc, d > 0 ? speed * dt / d : 1.f));
+    if (LineRenderer* line = LR.get(); line && line->positionCount() >= 2)
+        line->setPosition(0, hand ? hand->position() : o.position());
+    setAnimBool("fly", true);
+    setAnimBool("crawl", false);
+    // Standing on the anchor there is no way to look; keep the last facing.
+    if (distance(o.position(), loc) > kEpsilon) o.lookAt(loc);
+    showEffect(true);
+    GC::isStafing = false;
+    if (distance(o.position(), loc) >= kArrival) return;
+    flyCheck = true;
+    isFlying = false;
+    if (AudioSource* s = graplingSound.get()) s->stop();
+    showEffect(false);
+    Object& h = hero();
+    h.setLocalEulerAngles({-90, h.localEulerAngles().y, 0});
+    showObject(moveJoyStick, false);
+    showObject(crawlJoyStick, true);
+    setAnimBool("fly", false);
+    if (LineRenderer* line = LR.get()) line->setEnabled(false);
+}
+
+void GrapplingHook::startFlying() {
+    isFlying = true;
+    hero().setRotation(glm::normalize(Quat(0.f, -0.7071068f, 0.7071068f, 0.f)));
+    isSwinging = false;
+}
+
+void GrapplingHook::changeAnimBool(bool val) {
+    setAnimBool("crawl", val);
+    setKinematic(true);
+}
+
+void GrapplingHook::resetRope() {
+    isFlying = false;
+    Object& h = hero();
+    const Quat q = h.rotation();
+    const Quat yawOnly(q.w, 0.f, q.y, 0.f);
+    const float len = glm::length(yawOnly);
+    h.setRotation(len > kEpsilon ? yawOnly / len : Quat(1, 0, 0, 0));
+    setKinematic(false);
+    if (LineRenderer* line = LR.get()) line->setEnabled(false);
+    showEffect(false);
+    setAnimBool("crawl", false);
+    setAnimBool("fly", false);
+    if (AudioSource* s = graplingSound.get()) s->stop();
+}
+
+void GrapplingHook::crawlMove(float dt) {
+    moveDir = Vec3(Input::getAxis("Mouse X1"), 0, Input::getAxis("Mouse Y1"));
+    // No input moves nothing; a body pinned to where it is would not fall or walk either.
+    if (moveDir == Vec3(0)) return;
+    if (RigidBody* b = rb.get())
+        b->movePosition(b->position() + object().transformDirection(moveDir) * playerRayDistance * dt);
+}
+
+void GrapplingHook::probeSurface(float dt) {
+    Object& h = hero();
+    RaycastHit probe;
+    if (Physics::raycast(h.position(), -h.up(), kProbeLength, probe)) {
+        playerHit = probe;
+        return;
+    }
+    if (isFlying || !flyCheck) return;
+    // Over the edge: stand up on top.
+    flyCheck = false;
+    setAnimBool("crawl", false);
+    showObject(crawlJoyStick, false);
+    showObject(moveJoyStick, true);
+    GC::isStafing = true;
+    h.setLocalEulerAngles({0, h.localEulerAngles().y, 0});
+    setKinematic(false);
+    moveDir = Vec3(0, 0, kClimbOverPush);
+    if (RigidBody* b = rb.get())
+        b->movePosition(b->position() + object().transformDirection(moveDir) * playerRayDistance * dt);
+    if (Object* stick = crawlJoyStick.get())
+        if (Joystick* j = stick->getComponent<Joystick>()) j->resetToZero();
+}
+
+void GrapplingHook::pullStep(float dt) {
+    Object* target = pulledChar.get();
+    Object* goal = bringPosition.get();
+    LineRenderer* line = LR.get();
+    if (!target || !goal) {
+        // The object went away mid-pull: nothing left to pull.
+        pulling = false;
+        if (line) line->setEnabled(false);
+        return;
+    }
+    if (line) {
+        if (line->positionCount() < 2) line->setPositionCount(2);
+        line->setEnabled(true);
+        line->setPosition(0, hand ? hand->position() : object().position());
+        line->setPosition(1, target->position());
+    }
+    const float d = distance(target->position(), goal->position());
+    const float reach = distance(object().position(), target->position());
+    target->setPosition(lerp(target->position(), goal->position(), reach > 0 ? speed * dt / reach : 1.f));
+    if (d < kPullDone) {
+        pulling = false;
+        if (line) line->setEnabled(false);
+    }
+}
+
+void GrapplingHook::setAnimBool(const char* name, bool v) {
+    if (Animator* a = anim.get(); a && a->hasParameter(name)) a->setBool(name, v);
+}
+
+void GrapplingHook::showObject(Handle<Object> o, bool on) {
+    if (Object* p = o.get()) p->setActive(on);
+}
+
+void GrapplingHook::showEffect(bool on) {
+    if (ParticleSystem* p = ps.get()) p->object().setActive(on);
+}
+
+void GrapplingHook::setKinematic(bool on) {
+    if (RigidBody* b = rb.get()) b->setIsKinematic(on);
+}
+
+}  // namespace sky
