@@ -49,6 +49,8 @@ def call(method, arg=None):
 # ---- the city -----------------------------------------------------------------------------------------
 
 GROUND = 600  # side of the square city, centred on the origin
+GRAPPLE_LAYER = 9  # buildings the rope anchors on
+HERO_LAYER = 8     # the hero's own: his camera and probes look through it
 BLOCKS = 4    # blocks of buildings along each side
 BLOCK = 60    # side of one block
 STREET = 80   # from one block's centre to the next
@@ -67,14 +69,15 @@ def city():
                 w = rng.choice((20, 24, 26))
                 grey = rng.choice((0.45, 0.55, 0.62, 0.7))
                 houses.append(shape(f"Building {i + 1}", BOX, (dx * 15, h / 2, dz * 15), (w, h, w),
-                                    (grey, grey, grey + 0.05, 1), tag="grap"))
+                                    (grey, grey, grey + 0.05, 1), tag="grap", layer=GRAPPLE_LAYER))
             blocks.append(obj(f"Block {bx + 1}-{bz + 1}", *houses, pos=(cx, 0, cz)))
     return obj("City",
                obj("Ground", id="ground", tag="Ground", pos=(0, -0.5, 0), scale=(GROUND, 1, GROUND),
                    comps=[comp("MeshRenderer", shape=BOX, color=[0.25, 0.27, 0.25, 1]), comp("BoxCollider")]),
                obj("Sun", rot=(50, -30, 0), comps=[comp("Light", type=0, intensity=1.0)]),
                shape("Hospital", BOX, (-200, 10, 200), (40, 20, 30), (0.9, 0.9, 0.95, 1)),
-               shape("Shanti Building", BOX, (-200, 18, 40), (30, 36, 30), (0.75, 0.6, 0.45, 1), tag="grap"),
+               shape("Shanti Building", BOX, (-200, 18, 40), (30, 36, 30), (0.75, 0.6, 0.45, 1), tag="grap",
+                     layer=GRAPPLE_LAYER),
                *blocks)
 
 
@@ -150,19 +153,40 @@ HERO_START = (0, 1, -30)
 
 
 def hero():
+    """The hero: a dynamic capsule standing on the street, the rope and its parts, the kick's hit box."""
     civilians = [marker(f"Carried Civilian {i + 1}", (0.6, 0.4, 0.3), (0.95, 0.8, 0.2, 1), active=False,
                         id=f"injuredCivilian{i + 1}") for i in range(3)]
+    rope = comp("GrapplingHook", cam="#mainCam", whatToGrapple=1 << GRAPPLE_LAYER, maxDistance=150, speed=5,
+                hand="#hand", player="#player", LR="#rope", leftHandIK="#leftHandIK", playerRayDistance=3,
+                moveJoyStick="#moveJoyStick", crawlJoyStick="#crawlJoyStick", bringPosition="#bringPosition",
+                ps="#flightFx", graplingSound="#graplingSound")
     return obj("Hero",
                obj("haduKinPOS", id="haduKinPOS", pos=(0.4, 1.2, 0.8)),
                obj("Arrow", id="arrow", pos=(0, 2.6, 0), active=False,
                    comps=[comp("MeshRenderer", shape=CAPSULE, color=[1, 0.85, 0.1, 1])]),
                *civilians,
-               id="player", tag="Player", pos=HERO_START,
+               obj("Hand", id="hand", pos=(0.35, 0.4, 0.3)),
+               obj("LeftHandIK", id="leftHandIK", pos=(-0.35, 0.7, 0.6)),
+               obj("BringPosition", id="bringPosition", pos=(0.3, 0.3, 1.5)),
+               obj("Rope", comps=[comp("LineRenderer", id="rope", enabled=False, startWidth=0.05, endWidth=0.05,
+                                       startColor=[0.9, 0.9, 0.85, 1], endColor=[0.9, 0.9, 0.85, 1])]),
+               obj("FlightFx", id="flightFx", pos=(0, 0, -0.5), active=False,
+                   comps=[comp("ParticleSystem", emissionRate=40, startLifetime=0.4, startSpeed=2)]),
+               obj("RopeSound", comps=[comp("AudioSource", id="graplingSound", clip="rope", loop=True,
+                                            playOnAwake=False)]),
+               obj("KickHitBox", id="kickHitBox", pos=(0, -0.2, 0.7), active=False,
+                   comps=[comp("BoxCollider", isTrigger=True, size=[0.8, 0.8, 0.8]),
+                          comp("KickHitBox", damage=25)]),
+               id="player", tag="Player", layer=HERO_LAYER, pos=HERO_START,
                comps=[comp("SkinnedMeshRenderer", shape=CAPSULE, color=[0.1, 0.2, 0.8, 1]),
                       menu_panels.load_player_fields(),
+                      comp("RigidBody", mass=70, freezeRotation=True),
                       comp("CapsuleCollider", radius=0.4, height=2),
-                      comp("Animator", controller="Hero"),
-                      comp("HeroController", health=100, maxHealth=100, walkSpeed=4),
+                      comp("Animator", controller="Hero", ikPass=True),
+                      comp("HeroController", health=100, maxHealth=100, walkSpeed=5, camera="#mainCam",
+                           kickHitBox="#kickHitBox"),
+                      comp("HeroStafing"),
+                      rope,
                       comp("PlayerDeath")])
 
 
@@ -183,7 +207,7 @@ def cameras():
                    comps=[comp("Camera", fieldOfView=60, depth=depth), *comps])
     hx, hy, hz = HERO_START
     return [cam("MainCamera", "mainCam", (hx, hy + 3, hz - 7), (15, 0, 0), tag="MainCamera",
-                comps=[comp("AudioListener")]),
+                comps=[comp("AudioListener"), comp("FollowCamera", target="#player", distance=4)]),
             cam("TankCamera", "tankCam", (-60, 6, -72), (15, 0, 0), active=False, depth=1),
             cam("HeliCamera", "heliCam", (60, 8, -75), (20, 0, 0), active=False, depth=1),
             cam("StoreCamera", "storeCam", (0, 2, -26), (5, 180, 0), active=False, depth=2),
@@ -201,7 +225,8 @@ def main_canvas():
                    image("CrawlJoyStick", id="crawlJoyStick", anchor=(0, 0), pos=(260, 260), size=(320, 320),
                          color=(1, 1, 1, 0.25), active=False,
                          comps=[comp("Joystick", horizontalAxis="Mouse X1", verticalAxis="Mouse Y1")]),
-                   image("Crosshair", id="crosshair", size=(48, 48), color=(1, 1, 1, 0.8)),
+                   image("Crosshair", id="crosshair", size=(48, 48), color=(1, 1, 1, 0.8),
+                         comps=[comp("RopeCrosshair", hook="#player")]),
                    obj("GrabButton", id="grabBtn",
                        comps=[rect((1, 0), (-200, 200), (180, 180)), comp("Image", color=[1, 1, 1, 0.5]),
                               comp("VirtualButton", buttonName="grab")]),

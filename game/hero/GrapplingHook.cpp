@@ -1,5 +1,7 @@
 #include "game/hero/GrapplingHook.h"
 
+#include <algorithm>
+
 #include "game/flow/GamePlayManager.h"
 #include "game/state/GameConstants.h"
 #include "platform/engine/anim/Animator.h"
@@ -10,6 +12,7 @@
 #include "platform/engine/core/Time.h"
 #include "platform/engine/fx/LineRenderer.h"
 #include "platform/engine/fx/ParticleSystem.h"
+#include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/kits/input/Controls.h"
 
@@ -234,9 +237,17 @@ void GrapplingHook::probeSurface(float dt) {
     setKinematic(false);
     moveDir = Vec3(0, 0, kClimbOverPush);
     if (RigidBody* b = rb.get())
-        b->movePosition(b->position() + object().transformDirection(moveDir) * playerRayDistance * dt);
+        b->movePosition(b->position() + object().transformDirection(moveDir) * playerRayDistance * dt +
+                        Vec3(0, feetBelow(), 0));
     if (Object* stick = crawlJoyStick.get())
         if (Joystick* j = stick->getComponent<Joystick>()) j->resetToZero();
+}
+
+float GrapplingHook::feetBelow() const {
+    // Over the edge his feet go where the probe ran, so he stands on the roof instead of half inside it.
+    const CapsuleCollider* cap = getComponent<CapsuleCollider>();
+    if (!cap) return 0;
+    return std::max(0.f, (cap->height() * 0.5f - cap->center().y) * object().lossyScale().y);
 }
 
 void GrapplingHook::pullStep(float dt) {

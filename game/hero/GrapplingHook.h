@@ -90,7 +90,8 @@ class GrapplingHook : public Component {
     void showEffect(bool on);
     void setKinematic(bool on);
     bool grabPressed();
-    Object& hero();  // `player`, or this object without one
+    float feetBelow() const;  // from the object's origin down to the capsule's lowest point
+    Object& hero();           // `player`, or this object without one
 
     // A press seen by a frame without a physics step waits for the next step; one press fires once.
     bool grabPending_ = false;

@@ -109,6 +109,8 @@ bool Engine::setScene(std::unique_ptr<Scene> next) {
     if (!next) return false;
     if (s.scene) s.scene->unload();  // the old scene's destruction hooks run first
     s.scene = std::move(next);
+    // Time spent before the scene existed steps none of its physics: its first frame shows it as placed.
+    s.accumulator = 0;
     s.scene->activate();
     return true;
 }

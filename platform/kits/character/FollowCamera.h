@@ -8,7 +8,7 @@
 //
 //   target           the hero
 //   distance         behind the pivot; takeDistanceFromSlider() reads it from `distanceSlider`
-//   pivotHeight, shoulder   the pivot: above the hero's feet, and to the right (the aim clears his head)
+//   pivotHeight, shoulder   the pivot: above the hero's origin, and to his right (the aim clears his head)
 //   yaw, pitch       degrees; pitch stays in [minPitch, maxPitch] (positive looks down)
 //   lookSpeed        degrees per unit of look input
 //   collisionRadius  of the sphere cast; the hero's own layer is never an obstacle
@@ -24,7 +24,7 @@ class FollowCamera : public Component {
     Handle<Object> target;
     Handle<Slider> distanceSlider;
     float distance = 4;
-    float pivotHeight = 1.7f;
+    float pivotHeight = 0.7f;
     float shoulder = 0.6f;
     float yaw = 0;
     float pitch = 10;

@@ -125,6 +125,14 @@ float HeroController::footRadius() const {
     return cap ? cap->radius() : 0.4f;
 }
 
+Vec3 HeroController::feet() const {
+    const CapsuleCollider* cap = getComponent<CapsuleCollider>();
+    const Object& o = object();
+    if (!cap) return o.position();
+    const float below = (cap->height() * 0.5f - cap->center().y) * o.lossyScale().y;
+    return o.position() - Vec3(0, below, 0);
+}
+
 int HeroController::probeMask() const {
     const int own = object().layer();
     return own == 0 ? Physics::kDefaultRaycastLayers : (Physics::kDefaultRaycastLayers & ~(1 << own));
@@ -136,24 +144,25 @@ void HeroController::probeGround() {
     RaycastHit h;
     // A sphere from inside the lower cap down to just under the feet: the sphere's start overlaps the
     // hero's own capsule, which the cast therefore does not report.
-    const Vec3 from = object().position() + up * (r + kGroundSkin);
+    const Vec3 from = feet() + up * (r + kGroundSkin);
     grounded_ = Physics::sphereCast(from, r, -up, 2 * kGroundSkin, h, probeMask());
     groundNormal_ = grounded_ ? h.normal : up;
 }
 
 bool HeroController::stepUp(Vec3 dir, float dt) {
     const Vec3 up{0, 1, 0};
-    const Vec3 feet = object().position();
+    const Vec3 foot = feet();
     const float reach = footRadius() + 0.1f + walkSpeed * sprint_ * dt;
     RaycastHit low, high, top;
     const int mask = probeMask();
-    if (!Physics::raycast(feet + up * 0.05f, dir, reach, low, mask)) return false;
+    if (!Physics::raycast(foot + up * 0.05f, dir, reach, low, mask)) return false;
     if (angleBetween(low.normal, up) <= maxSlope) return false;  // a slope, not a ledge
-    if (Physics::raycast(feet + up * (stepHeight + 0.05f), dir, reach, high, mask)) return false;  // a wall
-    const Vec3 above = feet + dir * (low.distance + 0.05f) + up * (stepHeight + 0.05f);
+    if (Physics::raycast(foot + up * (stepHeight + 0.05f), dir, reach, high, mask)) return false;  // a wall
+    const Vec3 above = foot + dir * (low.distance + 0.05f) + up * (stepHeight + 0.05f);
     if (!Physics::raycast(above, -up, stepHeight + 0.05f, top, mask)) return false;
-    if (top.point.y <= feet.y + 0.01f) return false;
-    object().setPosition({feet.x, top.point.y + 0.01f, feet.z});
+    const float rise = top.point.y + 0.01f - foot.y;
+    if (rise <= 0.01f) return false;
+    object().setPosition(object().position() + up * rise);
     return true;
 }
 
@@ -185,11 +194,12 @@ void HeroController::onFrame() {
             object().setPosition(object().position() + wishDirection(in) * walkSpeed * Time::deltaTime());
     }
     if (a) {
-        const float mag = held || len == 0 ? 0.f : (sprint_ > 1 ? sprint_ : len);
-        const Vec3 dir = wishDirection(in);
-        const float vertical = held ? 0.f : glm::dot(dir, object().forward()) * (sprint_ > 1 ? sprint_ : 1.f);
-        setFloatIf(a, "InputMagnitude", mag);
-        setFloatIf(a, "InputVertical", len == 0 ? 0.f : vertical);
+        // A sprint is the game's to show: it has written both floats already.
+        if (sprint_ <= 1) {
+            const Vec3 dir = wishDirection(in);
+            setFloatIf(a, "InputMagnitude", held ? 0.f : len);
+            setFloatIf(a, "InputVertical", held || len == 0 ? 0.f : glm::dot(dir, object().forward()));
+        }
         setBoolIf(a, "grounded", grounded_);
         setBoolIf(a, "kinematic", held);
     }

@@ -1,9 +1,10 @@
 #pragma once
 // HeroController: the hero's third-person character controller. The hero is a dynamic capsule with its
-// rotation locked (RigidBody + CapsuleCollider, the object's origin at his feet), moved by setting its
+// rotation locked (RigidBody + CapsuleCollider), moved by setting its
 // velocity every physics step from the "Horizontal" / "Vertical" axes, relative to `camera` (flattened),
-// or to his own facing without one. Ground probes under the feet give standing, slopes and steps; Bullet's
-// capsule keeps him out of walls. A kinematic body belongs to someone else (the rope): hands off then.
+// or to his own facing without one (turning towards the movement needs the camera). Ground probes under the
+// feet give standing, slopes and steps; Bullet's capsule keeps him out of walls. A kinematic body belongs to
+// someone else (the rope): hands off then.
 //
 //   walkSpeed        units per second at full stick; the stick's length scales it (walk below half, run)
 //   sprint           the animator's "InputMagnitude" above 1 when the frame begins (the game writes 1.5
@@ -85,6 +86,7 @@ class HeroController : public Component {
     bool stepUp(Vec3 dir, float dt);
     void turn(Vec3 dir, float dt);
     float footRadius() const;
+    Vec3 feet() const;  // the capsule's lowest point, standing
     int probeMask() const;
 
     bool dead_ = false;
