@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/Crowd.h"
+#include "bench/AllocCounter.h"
 #include "platform/console/Console.h"
 #include "platform/console/ConsoleParser.h"
 #include "platform/console/ScriptRunner.h"
@@ -38,6 +40,9 @@ using namespace sky;
 namespace {
 
 volatile std::sig_atomic_t gStop = 0;
+
+// Frames before the allocation count of --stats starts, as in a window: buffers grow to the scene first.
+constexpr int64_t kWarmFrames = 60;
 
 void onSignal(int) {
     gStop = 1;
@@ -69,6 +74,7 @@ struct Options {
     bool dumpUi = false;
     bool commands = false;
     bool stats = false;
+    int crowd = 0;
 };
 
 // --scenes, else beside the executable (the build links it there), else ./scenes.
@@ -100,6 +106,15 @@ void printStats(const std::string& scene, int64_t frames, double workSeconds) {
     std::fflush(stdout);
 }
 
+// The heap allocations (global operator new, any thread) a frame after the first kWarmFrames.
+void printAllocs(const std::string& scene, int64_t steadyFrames, uint64_t allocations) {
+    const double per =
+        steadyFrames > 0 ? static_cast<double>(allocations) / static_cast<double>(steadyFrames) : 0.0;
+    std::printf("allocs: %s steady_frames=%lld per_frame=%.3f\n", scene.c_str(),
+                static_cast<long long>(steadyFrames), per);
+    std::fflush(stdout);
+}
+
 Console::Config consoleConfig(const Options& o) {
     Console::Config c;
     c.scenesDir = scenesDir(o);
@@ -125,22 +140,32 @@ int playHeadless(const Options& o) {
         Engine::stop(true);
         return 1;
     }
+    if (o.crowd > 0 && Engine::scene()) Crowd::place(*Engine::scene(), o.crowd);
     // Paced to the frame time, as a player would see it; --stats runs the frames back to back.
     using Clock = std::chrono::steady_clock;
     const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.frameTime));
     auto next = Clock::now();
     Clock::duration work{};
-    int64_t n = 0;
+    int64_t n = 0, steadyFrames = 0;
+    uint64_t steadyAllocs = 0;
     for (; !gStop && !App::quitRequested() && (o.frames < 0 || n < o.frames); ++n) {
         const auto t0 = Clock::now();
+        const uint64_t a0 = bench::allocations();
         Engine::frame(o.frameTime);
         work += Clock::now() - t0;
+        if (n >= kWarmFrames) {
+            ++steadyFrames;
+            steadyAllocs += bench::allocations() - a0;
+        }
         if (o.stats) continue;
         next += step;
         std::this_thread::sleep_until(next);
     }
     Engine::stop(true);
-    if (o.stats) printStats(scene, n, std::chrono::duration<double>(work).count());
+    if (o.stats) {
+        printStats(scene, n, std::chrono::duration<double>(work).count());
+        printAllocs(scene, steadyFrames, steadyAllocs);
+    }
     return 0;
 }
 
@@ -173,12 +198,17 @@ int play(const Options& o) {
         w.commands = o.commands;
         w.frames = o.frames;
         w.unpaced = o.stats;
+        w.allocations = &bench::allocations;
         w.stopRequested = [] { return gStop != 0; };
+        if (o.crowd > 0) w.onLoaded = [n = o.crowd](Scene& s) { Crowd::place(s, n); };
         bool noDisplay = false;
         WindowPlay::Stats stats;
         const int code = WindowPlay::run(w, noDisplay, o.stats ? &stats : nullptr);
         if (!noDisplay) {
-            if (o.stats) printStats(w.scene, stats.frames, stats.workSeconds);
+            if (o.stats) {
+                printStats(w.scene, stats.frames, stats.workSeconds);
+                printAllocs(w.scene, stats.steadyFrames, stats.steadyAllocations);
+            }
             return code;
         }
         if (!o.screenshot.empty()) {
@@ -250,6 +280,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.0, 3600.0));
     app.add_flag("--dump-ui", o.dumpUi,
                  "Play: print the usable buttons' window rectangles when they change, and each click");
+    app.add_option("--crowd", o.crowd,
+                   "Play: place N capsule characters around the camera once the scene is loaded (a load "
+                   "for timing the 3D pass)")
+        ->check(CLI::Range(0, 100000));
     app.add_flag("--commands", o.commands, "Play: also run console lines from standard input (exit ends)");
     app.add_flag("--stats", o.stats,
                  "Play: run frames back to back (no pacing, no vsync) and at the end print "

@@ -140,6 +140,7 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
         std::cerr << "skyhook: scene not loaded: " << err << std::endl;
         return 1;
     }
+    if (o.onLoaded && Engine::scene()) o.onLoaded(*Engine::scene());
     DevOverlay dev(console);
 
     std::string shotRequest;
@@ -171,6 +172,7 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
     for (int64_t n = 0; !quit && !App::quitRequested() && (o.frames < 0 || n < o.frames); ++n) {
         if (o.stopRequested && o.stopRequested()) break;
         const auto workStart = Clock::now();
+        const uint64_t allocsBefore = o.allocations ? o.allocations() : 0;
         const Vec2 screen = win.size();
         Camera::setScreenSize(screen);
         Scene* scene = Engine::scene();
@@ -323,6 +325,10 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
         if (stats) {
             ++stats->frames;
             stats->workSeconds += std::chrono::duration<double>(workEnd - workStart).count();
+            if (o.allocations && n >= Stats::kWarmFrames) {
+                ++stats->steadyFrames;
+                stats->steadyAllocations += o.allocations() - allocsBefore;
+            }
         }
         if (o.unpaced) continue;
         // Paced to the frame time where the display does not wait for its refresh (Xvfb).

@@ -8,12 +8,15 @@
 // set on screen changes, and `ui: click PATH` for clicks; `commands` reads console lines from standard
 // input between frames (`screenshot FILE` among them, `exit` ends); `unpaced` runs frames back to back
 // without vsync, each stepped by the frame time, for timing the work of a frame.
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "platform/console/Console.h"
 
 namespace sky {
+
+class Scene;
 
 class WindowPlay {
   public:
@@ -29,11 +32,17 @@ class WindowPlay {
         int64_t frames = -1;
         bool unpaced = false;
         std::function<bool()> stopRequested;
+        std::function<void(Scene&)> onLoaded;  // once, after the first scene is loaded
+        uint64_t (*allocations)() = nullptr;   // heap allocations so far, for Stats; null: not counted
     };
     // Frames run to the end and the time they took from their events to their swap, without the pacing.
     struct Stats {
         int64_t frames = 0;
         double workSeconds = 0;
+        // Heap allocations in the frames after the first kWarmFrames (buffers grow to the scene at first).
+        static constexpr int64_t kWarmFrames = 60;
+        int64_t steadyFrames = 0;
+        uint64_t steadyAllocations = 0;
     };
     // The process's exit code. Sets `noDisplay` (and returns 0) when no window could be opened, so the
     // caller can play headless instead.
