@@ -106,12 +106,13 @@ void printStats(const std::string& scene, int64_t frames, double workSeconds) {
     std::fflush(stdout);
 }
 
-// The heap allocations (global operator new, any thread) a frame after the first kWarmFrames.
-void printAllocs(const std::string& scene, int64_t steadyFrames, uint64_t allocations) {
+// The heap allocations (global operator new, any thread) a frame after the first kWarmFrames, and how many
+// of those frames allocated at all (a one-off setup call shows as one frame, a steady cost as all).
+void printAllocs(const std::string& scene, int64_t steadyFrames, uint64_t allocations, int64_t allocating) {
     const double per =
         steadyFrames > 0 ? static_cast<double>(allocations) / static_cast<double>(steadyFrames) : 0.0;
-    std::printf("allocs: %s steady_frames=%lld per_frame=%.3f\n", scene.c_str(),
-                static_cast<long long>(steadyFrames), per);
+    std::printf("allocs: %s steady_frames=%lld per_frame=%.3f frames_allocating=%lld\n", scene.c_str(),
+                static_cast<long long>(steadyFrames), per, static_cast<long long>(allocating));
     std::fflush(stdout);
 }
 
@@ -146,7 +147,7 @@ int playHeadless(const Options& o) {
     const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.frameTime));
     auto next = Clock::now();
     Clock::duration work{};
-    int64_t n = 0, steadyFrames = 0;
+    int64_t n = 0, steadyFrames = 0, allocatingFrames = 0;
     uint64_t steadyAllocs = 0;
     for (; !gStop && !App::quitRequested() && (o.frames < 0 || n < o.frames); ++n) {
         const auto t0 = Clock::now();
@@ -154,8 +155,10 @@ int playHeadless(const Options& o) {
         Engine::frame(o.frameTime);
         work += Clock::now() - t0;
         if (n >= kWarmFrames) {
+            const uint64_t made = bench::allocations() - a0;
             ++steadyFrames;
-            steadyAllocs += bench::allocations() - a0;
+            steadyAllocs += made;
+            if (made) ++allocatingFrames;
         }
         if (o.stats) continue;
         next += step;
@@ -164,7 +167,7 @@ int playHeadless(const Options& o) {
     Engine::stop(true);
     if (o.stats) {
         printStats(scene, n, std::chrono::duration<double>(work).count());
-        printAllocs(scene, steadyFrames, steadyAllocs);
+        printAllocs(scene, steadyFrames, steadyAllocs, allocatingFrames);
     }
     return 0;
 }
@@ -207,7 +210,7 @@ int play(const Options& o) {
         if (!noDisplay) {
             if (o.stats) {
                 printStats(w.scene, stats.frames, stats.workSeconds);
-                printAllocs(w.scene, stats.steadyFrames, stats.steadyAllocations);
+                printAllocs(w.scene, stats.steadyFrames, stats.steadyAllocations, stats.allocatingFrames);
             }
             return code;
         }

@@ -145,8 +145,10 @@ void UiRenderer::gatherFrom(const Object& o) {
 void UiRenderer::gather(const Scene& scene) {
     canvases_.clear();
     for (const Object* root : scene.roots()) gatherFrom(*root);
-    std::stable_sort(canvases_.begin(), canvases_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    // Stable by hand: std::stable_sort takes a heap buffer every frame, and there are only a few canvases.
+    for (size_t i = 1; i < canvases_.size(); ++i)
+        for (size_t j = i; j > 0 && canvases_[j]->sortOrder < canvases_[j - 1]->sortOrder; --j)
+            std::swap(canvases_[j], canvases_[j - 1]);
 }
 
 void UiRenderer::draw(const Scene& scene, Vec2 screen) {

@@ -326,8 +326,10 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
             ++stats->frames;
             stats->workSeconds += std::chrono::duration<double>(workEnd - workStart).count();
             if (o.allocations && n >= Stats::kWarmFrames) {
+                const uint64_t made = o.allocations() - allocsBefore;
                 ++stats->steadyFrames;
-                stats->steadyAllocations += o.allocations() - allocsBefore;
+                stats->steadyAllocations += made;
+                if (made) ++stats->allocatingFrames;
             }
         }
         if (o.unpaced) continue;

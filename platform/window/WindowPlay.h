@@ -43,6 +43,7 @@ class WindowPlay {
         static constexpr int64_t kWarmFrames = 60;
         int64_t steadyFrames = 0;
         uint64_t steadyAllocations = 0;
+        int64_t allocatingFrames = 0;  // of the steady ones, those that allocated at all
     };
     // The process's exit code. Sets `noDisplay` (and returns 0) when no window could be opened, so the
     // caller can play headless instead.

@@ -46,6 +46,19 @@ Vec3 LineRenderer::worldPosition(int i) const {
     return useWorldSpace ? p : object().transformPoint(p);
 }
 
+LineRenderer::List& LineRenderer::enabledList() {
+    static List list;
+    return list;
+}
+
+void LineRenderer::onEnable() {
+    enabledList().add(*this);
+}
+
+void LineRenderer::onDisable() {
+    enabledList().remove(*this);
+}
+
 SKY_REGISTER(LineRenderer)
 
 }  // namespace sky

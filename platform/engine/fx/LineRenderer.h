@@ -5,12 +5,18 @@
 #include <vector>
 
 #include "platform/engine/core/Component.h"
+#include "platform/engine/core/Roster.h"
 
 namespace sky {
 
 class LineRenderer : public Component {
     SKY_COMPONENT(LineRenderer, Component)
+    int listSlot_ = -1;  // place in enabledList()
+
   public:
+    using List = Roster<LineRenderer, &LineRenderer::listSlot_>;
+    static List& enabledList();  // every enabled one on an active object, of any scene; the window draws them
+
     bool useWorldSpace = true;
     bool loop = false;  // joins the last point back to the first
     float startWidth = 0.1f;
@@ -27,6 +33,9 @@ class LineRenderer : public Component {
     const std::vector<Vec3>& positions() const { return points_; }
     void setPositions(std::vector<Vec3> points) { points_ = std::move(points); }
     Vec3 worldPosition(int i) const;
+
+    void onEnable() override;
+    void onDisable() override;
 
     float width() const { return startWidth; }
     void setWidth(float w) { startWidth = endWidth = w; }  // both ends

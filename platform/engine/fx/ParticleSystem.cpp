@@ -124,11 +124,18 @@ void ParticleSystem::onCreate() {
     if (rng_ == 0) rng_ = 1;
 }
 
+ParticleSystem::List& ParticleSystem::enabledList() {
+    static List list;
+    return list;
+}
+
 void ParticleSystem::onEnable() {
+    enabledList().add(*this);
     if (playOnAwake) play();
 }
 
 void ParticleSystem::onDisable() {
+    enabledList().remove(*this);
     stop();
     clear();
     paused_ = false;

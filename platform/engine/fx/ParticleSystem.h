@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/engine/core/Component.h"
+#include "platform/engine/core/Roster.h"
 
 namespace sky {
 
@@ -35,7 +36,12 @@ struct Particle {
 
 class ParticleSystem : public Component {
     SKY_COMPONENT(ParticleSystem, Component)
+    int listSlot_ = -1;  // place in enabledList()
+
   public:
+    using List = Roster<ParticleSystem, &ParticleSystem::listSlot_>;
+    static List& enabledList();  // every enabled one on an active object, of any scene; the window draws them
+
     static constexpr int kParticleLimit = 100000;  // maxParticles above this is taken as this
 
     // ---- main

@@ -1,6 +1,7 @@
 #pragma once
 // Light: a directional, point or spot light. Headless it is only state; the window lights with it.
 #include "platform/engine/core/Component.h"
+#include "platform/engine/core/Roster.h"
 
 namespace sky {
 
@@ -8,7 +9,14 @@ enum class LightType { Directional, Point, Spot };  // 0, 1, 2 in scene files
 
 class Light : public Component {
     SKY_COMPONENT(Light, Component)
+    int listSlot_ = -1;  // place in enabledList()
+
   public:
+    using List = Roster<Light, &Light::listSlot_>;
+    static List& enabledList();  // every enabled light on an active object, of any scene
+    // The scene's sun: an enabled directional light of it; null without one.
+    static const Light* sun(const Scene& scene);
+
     LightType type = LightType::Point;
     Vec4 color{1, 1, 1, 1};
     float intensity = 1.f;
@@ -22,6 +30,9 @@ class Light : public Component {
             .field("range", &Light::range)
             .field("spotAngle", &Light::spotAngle);
     }
+
+    void onEnable() override;
+    void onDisable() override;
 };
 
 }  // namespace sky

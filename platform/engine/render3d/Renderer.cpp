@@ -101,6 +101,19 @@ bool Renderer::isVisible() const {
     return Camera::anySees(scene(), bounds(), object().layer());
 }
 
+Renderer::List& Renderer::enabledList() {
+    static List list;
+    return list;
+}
+
+void Renderer::onEnable() {
+    enabledList().add(*this);
+}
+
+void Renderer::onDisable() {
+    enabledList().remove(*this);
+}
+
 SKY_REGISTER(Renderer)
 
 }  // namespace sky

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine/core/Component.h"
+#include "platform/engine/core/Roster.h"
 #include "platform/engine/physics/Collider.h"  // Bounds
 #include "platform/engine/render3d/Material.h"
 
@@ -25,7 +26,13 @@ enum class Primitive { Box, Sphere, Capsule, Cylinder, Plane, Quad };
 
 class Renderer : public Component {
     SKY_COMPONENT(Renderer, Component)
+    int listSlot_ = -1;  // place in enabledList()
+
   public:
+    using List = Roster<Renderer, &Renderer::listSlot_>;
+    // Every enabled renderer on an active object, of any scene; the 3D pass reads it.
+    static List& enabledList();
+
     Primitive shape = Primitive::Box;
 
     Renderer();
@@ -55,6 +62,9 @@ class Renderer : public Component {
     static Bounds transformBounds(const Bounds& local, const glm::mat4& m);
     // Enabled, on an active object, and inside the view of an enabled camera of its scene.
     bool isVisible() const;
+
+    void onEnable() override;
+    void onDisable() override;
 
   private:
     std::vector<MaterialRef> mats_;
