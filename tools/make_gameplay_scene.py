@@ -10,26 +10,16 @@ Start order is scene order, so the level loader's object comes before the contro
 the last scene's `isDead`, which the controller's start clears).
 """
 import os
-import random
 import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import menu_panels  # noqa: E402  the shop panels, shared with the main menu
+import city_layout as city_map  # noqa: E402  where the city's districts and spots are
 from scene_json import (BOX, CAPSULE, CYLINDER, PLANE, QUAD, SPHERE, button, canvas, comp, dump, image,  # noqa: E402
                         obj, panel, rect, text)
 
 # ---- building blocks ----------------------------------------------------------------------------------
-
-
-
-def shape(name, kind, pos, scale, color, collider=True, **kw):
-    """A primitive that draws and, for boxes, stands in the way."""
-    comps = [comp("MeshRenderer", shape=kind, color=list(color))]
-    if collider and kind == BOX:
-        comps.append(comp("BoxCollider"))
-    return obj(name, pos=pos, scale=scale, comps=comps, **kw)
-
 
 def marker(name, pos, color, tag=None, **kw):
     """A small stand-in object: where something happens, or who it happens to."""
@@ -46,83 +36,61 @@ def call(method, arg=None):
     return f"{GPM}.{method}" if arg is None else f"{GPM}.{method}({arg})"
 
 
-# ---- the city -----------------------------------------------------------------------------------------
+# ---- the city ----------------------------------------------------------------------------------------
 
-GROUND = 600  # side of the square city, centred on the origin
-GRAPPLE_LAYER = 9  # buildings the rope anchors on
+GRAPPLE_LAYER = city_map.GRAPPLE_LAYER  # buildings the rope anchors on
 HERO_LAYER = 8     # the hero's own: his camera and probes look through it
-BLOCKS = 4    # blocks of buildings along each side
-BLOCK = 60    # side of one block
-STREET = 80   # from one block's centre to the next
 
 
 def city():
-    rng = random.Random(7)  # the same city every run
-    blocks = []
-    half = (BLOCKS - 1) * STREET / 2
-    for bx in range(BLOCKS):
-        for bz in range(BLOCKS):
-            cx, cz = int(bx * STREET - half), int(bz * STREET - half)
-            houses = []
-            for i, (dx, dz) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1))):
-                h = rng.choice((12, 18, 24, 36, 48, 60))
-                w = rng.choice((20, 24, 26))
-                grey = rng.choice((0.45, 0.55, 0.62, 0.7))
-                houses.append(shape(f"Building {i + 1}", BOX, (dx * 15, h / 2, dz * 15), (w, h, w),
-                                    (grey, grey, grey + 0.05, 1), tag="grap", layer=GRAPPLE_LAYER))
-            blocks.append(obj(f"Block {bx + 1}-{bz + 1}", *houses, pos=(cx, 0, cz)))
-    return obj("City",
-               obj("Ground", id="ground", tag="Ground", pos=(0, -0.5, 0), scale=(GROUND, 1, GROUND),
-                   comps=[comp("MeshRenderer", shape=BOX, color=[0.25, 0.27, 0.25, 1]), comp("BoxCollider")]),
-               obj("Sun", rot=(50, -30, 0), comps=[comp("Light", type=0, intensity=1.0)]),
-               shape("Hospital", BOX, (-200, 10, 200), (40, 20, 30), (0.9, 0.9, 0.95, 1)),
-               shape("Shanti Building", BOX, (-200, 18, 40), (30, 36, 30), (0.75, 0.6, 0.45, 1), tag="grap",
-                     layer=GRAPPLE_LAYER),
-               *blocks)
+    """The city itself is a template of its own (scenes/templates/City.json, made by tools/make_city.py)."""
+    return {"template": "City"}
 
 
 # ---- story levels -------------------------------------------------------------------------------------
 
-# level: (where its content and start point are, kill target or None for a rescue, enemy tag)
+# level: (where the hero starts, where its enemies or the injured stand, kill target or None for a rescue,
+# enemy tag). The places are the city's (tools/city_layout.py), as the objective texts name them.
+S = city_map.SPOTS
 LEVELS = {
-    1: ((-120, 0, -120), 2, "Enemy"),
-    2: ((60, 0, -150), None, None),
-    3: ((-200, 36, 40), 3, "Enemy"),  # on the Shanti Building's roof
-    4: ((120, 0, -40), 3, "Enemy"),
-    5: ((150, 0, 120), None, None),
-    6: ((250, 0, 250), 4, "Enemy"),
-    7: ((-250, 0, 60), 5, "Enemy"),
-    8: ((40, 0, 200), 5, "Enemy"),
-    9: ((-220, 0, -220), None, None),
-    10: ((-160, 0, 40), 2, "robot"),
-    11: ((220, 0, -220), 4, "robot"),
-    12: ((0, 0, 0), 3, "robot"),
-    13: ((-200, 0, -160), 5, "robot"),
+    1: (S["public_square"], (-120, 0, -132), 2, "Enemy"),
+    2: (S["fire_site"], S["injured_fire"], None, None),
+    3: (S["shanti_front"], city_map.SHANTI_ROOF, 3, "Enemy"),  # on the roof: the rope takes him up
+    4: (S["market_square"], (-40, 0, -112), 3, "Enemy"),
+    5: (S["accident_site"], S["injured_accident"], None, None),
+    6: (S["outside_city"], (255, 0, 56), 4, "Enemy"),
+    7: (S["old_castle"], (-80, 0, 256), 5, "Enemy"),
+    8: (S["andiville"], (-184, 0, -160), 5, "Enemy"),
+    9: (S["farm_fire"], S["injured_farm"], None, None),
+    10: (S["shanti_side"], (80, 0, 46), 2, "robot"),
+    11: (S["army_base"], (240, 0, -240), 4, "robot"),
+    12: (S["city_center"], (0, 0, 56), 3, "robot"),
+    13: (S["farm_fields"], (262, 0, 266), 5, "robot"),
 }
-HOSPITAL_DROP = (-200, 0, 178)
+HOSPITAL_DROP = city_map.HOSPITAL_DROP
 
 
 def levels():
     contents, starts = [], []
-    for n, (at, kills, tag) in LEVELS.items():
+    for n, (start, at, kills, tag) in LEVELS.items():
         x, y, z = at
         if kills:
-            parts = [marker(f"Enemy {i + 1}", (x + 6 * (i - (kills - 1) / 2), y + 1, z + 10), (0.8, 0.15, 0.1, 1),
+            parts = [marker(f"Enemy {i + 1}", (x + 5 * (i - (kills - 1) / 2), y + 1, z), (0.8, 0.15, 0.1, 1),
                             tag=tag) for i in range(kills)]
         else:
-            parts = [marker("Injured Civilian", (x, y + 0.5, z + 15), (0.95, 0.8, 0.2, 1), tag="next"),
+            parts = [marker("Injured Civilian", (x, y + 0.5, z), (0.95, 0.8, 0.2, 1), tag="next"),
                      marker("Hospital Drop", HOSPITAL_DROP, (0.2, 0.9, 0.3, 1), tag="end")]
         contents.append(obj(f"Level {n}", *parts, id=f"level{n}", active=False))
-        starts.append(obj(f"Start {n}", id=f"start{n}", pos=(x, y + 1, z), rot=(0, 15 * n % 360, 0)))
+        sx, sy, sz = start
+        starts.append(obj(f"Start {n}", id=f"start{n}", pos=(sx, sy + 1, sz), rot=(0, 15 * n % 360, 0)))
     return obj("Levels", *contents), obj("StartingPoints", *starts)
 
 
 # ---- free mode ----------------------------------------------------------------------------------------
 
-MISSION_PLACES = [(-80, 0, 40), (80, 0, 40), (-160, 0, -40), (160, 0, -120), (0, 0, 120), (-120, 0, 160),
-                  (200, 0, 40), (-40, 0, -200), (120, 0, 200), (-200, 0, -80)]
+MISSION_PLACES = city_map.MISSION_PLACES
 FREE_MISSIONS = 8  # at least seven: the loader places the first seven, later ones come one by one
-JOB_SPOTS = [((-40, 0, 40), (120, 0, -120)), ((40, 0, -120), (-160, 0, 120)), ((160, 0, 160), (-80, 0, -160))]
+JOB_SPOTS = city_map.JOB_SPOTS
 
 
 def free_mode():
