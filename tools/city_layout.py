@@ -16,7 +16,7 @@ Layers: buildings and every other surface the rope may anchor to are on GRAPPLE_
 `whatToGrapple` is GRAPPLE_MASK. Water is on WATER_LAYER, a trigger that no grapple ray sees.
 """
 
-GRAPPLE_LAYER = 8
+GRAPPLE_LAYER = 9
 GRAPPLE_MASK = 1 << GRAPPLE_LAYER
 WATER_LAYER = 4
 

@@ -23,7 +23,7 @@ using namespace sky;
 
 namespace {
 
-constexpr int kGrappleLayer = 8;  // the rope's whatToGrapple is this layer alone
+constexpr int kGrappleLayer = 9;  // the rope's whatToGrapple is this layer alone
 
 class CityTest : public ::testing::Test {
   protected:
