@@ -73,10 +73,12 @@ TEST_F(CityTest, RoadNetworkTakesACarFromAnyJunctionToAnyOther) {
     for (RoadNode* n : nodes) {
         SCOPED_TRACE(n->object().path());
         ASSERT_TRUE(n->previousNode && n->nextNode);
-        if (auto* next = n->nextNode->getComponent<RoadNode>())
+        if (auto* next = n->nextNode->getComponent<RoadNode>()) {
             EXPECT_EQ(next->previousNode.get(), &n->object());
-        if (auto* prev = n->previousNode->getComponent<RoadNode>())
+        }
+        if (auto* prev = n->previousNode->getComponent<RoadNode>()) {
             EXPECT_EQ(prev->nextNode.get(), &n->object());
+        }
         EXPECT_GT(wayNumber(n->object()), 0) << "a way's nodes are numbered from 1";
         EXPECT_GE(n->widthDistance, 2.f);
         EXPECT_EQ(n->trafficMode, static_cast<int>(TrafficMode::Go));
@@ -102,7 +104,9 @@ TEST_F(CityTest, RoadNetworkTakesACarFromAnyJunctionToAnyOther) {
             ASSERT_GT(number, 0);
             EXPECT_EQ(number == 1 ? node->previousNode.get() : node->nextNode.get(), &j->object());
             EXPECT_EQ(j->wayMode(i), node->oneWay() ? 0 : 1);
-            if (node->oneWay()) EXPECT_EQ(number, 1) << "a one-way way is left only from its start";
+            if (node->oneWay()) {
+                EXPECT_EQ(number, 1) << "a one-way way is left only from its start";
+            }
             Object* end = endOfWay(*w);
             ASSERT_TRUE(end) << w->path();
             succ[&j->object()].insert(end);
