@@ -185,6 +185,9 @@ def cameras():
 
 # ---- screens ------------------------------------------------------------------------------------------
 
+CONTROL_TEXT = (0.05, 0.05, 0.1, 1)  # dark labels on the pale, half-clear control faces
+
+
 def main_canvas():
     controls = obj("PlayerCanvas",
                    image("MoveJoyStick", id="moveJoyStick", anchor=(0, 0), pos=(260, 260), size=(320, 320),
@@ -195,11 +198,13 @@ def main_canvas():
                          comps=[comp("Joystick", horizontalAxis="Mouse X1", verticalAxis="Mouse Y1")]),
                    image("Crosshair", id="crosshair", size=(48, 48), color=(1, 1, 1, 0.8),
                          comps=[comp("RopeCrosshair", hook="#player")]),
-                   obj("GrabButton", id="grabBtn",
+                   obj("GrabButton", text("Label", "Grab", size=(180, 180), font=36, color=CONTROL_TEXT),
+                       id="grabBtn",
                        comps=[rect((1, 0), (-200, 200), (180, 180)), comp("Image", color=[1, 1, 1, 0.5]),
                               comp("VirtualButton", buttonName="grab")]),
-                   obj("JumpButton", id="jumpBtn",
-                       comps=[rect((1, 0), (-420, 140), (150, 150)), comp("Image", color=[1, 1, 1, 0.5]),
+                   obj("JumpButton", text("Label", "Jump", size=(150, 150), font=36, color=CONTROL_TEXT),
+                       id="jumpBtn",
+                       comps=[rect((1, 0), (-420, 180), (150, 150)), comp("Image", color=[1, 1, 1, 0.5]),
                               comp("VirtualButton", buttonName="A")]),
                    button("SprintButton", "Sprint", id="sprintBtn", anchor=(1, 0), pos=(-200, 420),
                           size=(150, 150), press=[call("toggleSprint", "true")],
@@ -207,14 +212,15 @@ def main_canvas():
                    button("ResetRopeButton", "Reset", id="resetRopeBtn", anchor=(1, 0), pos=(-420, 360),
                           size=(120, 120), press=[call("toggleResetGrapling", "true")],
                           release=[call("toggleResetGrapling", "false")]),
-                   button("AirThrowButton", "Air", id="airThrowBtn", anchor=(1, 0), pos=(-620, 160),
+                   # The powers by the names the power shop gives them; every control clears the banner.
+                   button("AirThrowButton", "Air Power", id="airThrowBtn", anchor=(1, 0), pos=(-620, 180),
                           size=(140, 140), press=[call("toggleAirThrow", "true")],
                           release=[call("toggleAirThrow", "false")]),
-                   button("FireFromAboveButton", "Fire", call("showHadukin2"), id="fireFromAboveBtn",
+                   button("FireFromAboveButton", "Fire Power", call("showHadukin2"), id="fireFromAboveBtn",
                           anchor=(1, 0), pos=(-620, 340), size=(140, 140)),
-                   button("HaduKinButton", "Ball", call("showHadukin"), id="haduKinBtn", anchor=(1, 0),
-                          pos=(-780, 160), size=(140, 140)),
-                   button("ElectroKinButton", "Shock", call("showHadukin3"), id="electroKinBtn", anchor=(1, 0),
+                   button("HaduKinButton", "Snow Power", call("showHadukin"), id="haduKinBtn", anchor=(1, 0),
+                          pos=(-780, 180), size=(140, 140)),
+                   button("ElectroKinButton", "Electric Power", call("showHadukin3"), id="electroKinBtn", anchor=(1, 0),
                           pos=(-780, 340), size=(140, 140)),
                    id="playerCanvas", comps=[rect(stretch=True)])
     dialog = obj("Dialog",
@@ -222,9 +228,9 @@ def main_canvas():
                      comps=[rect(size=(1100, 420)), comp("Image", color=[0.05, 0.08, 0.15, 0.95]),
                             comp("Animator", controller="Dialog")]),
                  text("DialogText", "", id="dialogText", pos=(0, 50), size=(1000, 200), font=44),
-                 button("OkButton", "OK", "#dialog.scaleDown", id="dialogOkBtn", pos=(0, -130)),
+                 button("OkButton", "OK", "#dialog.scaleDown", id="dialogOkBtn", pos=(0, -130), back=True),
                  id="dialog", active=False,
-                 comps=[rect(stretch=True), comp("DialogScript", dialogText="#dialogText")])
+                 comps=[rect(stretch=True), comp("Modal"), comp("DialogScript", dialogText="#dialogText")])
     return canvas("MainCanvas",
                   controls,
                   image("Minimap", id="minimap", anchor=(1, 1), pos=(-40, -40), size=(320, 320),
@@ -263,24 +269,25 @@ def vehicle_canvases():
 def panels_canvas():
     pause = panel("PausePanel",
                   text("Title", "PAUSED", pos=(0, 220), font=64),
-                  button("ResumeButton", "Resume", call("resumeGame"), id="resumeBtn", pos=(0, 80)),
+                  button("ResumeButton", "Resume", call("resumeGame"), id="resumeBtn", pos=(0, 80), back=True),
                   button("RestartButton", "Restart", call("restartGame"), id="pauseRestartBtn", pos=(0, -40)),
                   button("MainMenuButton", "Main Menu", call("toMainMenu"), id="pauseMenuBtn", pos=(0, -160)),
-                  id="pausePanel")
+                  id="pausePanel", modal=True)
     fail = panel("LevelFailPanel",
                  text("Title", "MISSION FAILED!", pos=(0, 220), font=64),
                  button("RestartButton", "Restart", call("restartGame"), id="failRestartBtn", pos=(-200, 40)),
                  button("MainMenuButton", "Main Menu", call("toggleConfirmPanel", 1), id="failMenuBtn",
                         pos=(200, 40)),
                  button("SkipButton", "Skip Level", call("ShowRewardedAd"), id="skipBtn", pos=(0, -120),
-                        size=(420, 100), color=(0.9, 0.6, 0.1, 1)),
+                        size=(420, 100), color=(0.7, 0.33, 0, 1)),
                  text("RewardText", "", id="rewardText", pos=(0, -240), size=(860, 70), font=32),
-                 id="levelFailPanel")
+                 id="levelFailPanel", modal=True)
     confirm = panel("ConfirmPanel",
                     text("Question", "Leave the level?", pos=(0, 120), font=52),
                     button("YesButton", "Yes", call("toMainMenu"), id="confirmYesBtn", pos=(-180, -80)),
-                    button("NoButton", "No", call("toggleConfirmPanel", 0), id="confirmNoBtn", pos=(180, -80)),
-                    id="confirmPanel", size=(760, 440))
+                    button("NoButton", "No", call("toggleConfirmPanel", 0), id="confirmNoBtn", pos=(180, -80),
+                           back=True),
+                    id="confirmPanel", size=(760, 440), modal=True)
     complete = panel("LevelCompletePanel",
                      text("Title", "MISSION COMPLETE!", pos=(0, 220), font=64),
                      text("CompletionRewardText", "", id="completionRewardTxt", pos=(0, 110), size=(860, 80),
@@ -289,12 +296,13 @@ def panels_canvas():
                      button("RestartButton", "Restart", call("restartGame"), id="LCRestartBtn",
                             pos=(-200, -160)),
                      button("MainMenuButton", "Main Menu", call("toMainMenu"), id="LCMMBtn", pos=(200, -160)),
-                     id="levelCompletePanel")
+                     id="levelCompletePanel", modal=True)
     rate = panel("RateUsPanel",
                  text("Question", "Enjoying the game? Rate us!", pos=(0, 120), size=(700, 80), font=44),
                  button("RateButton", "Rate", call("RateUs"), id="rateBtn", pos=(-180, -80)),
-                 button("LaterButton", "Later", call("toggleRatePanel", 0), id="rateLaterBtn", pos=(180, -80)),
-                 id="rateUsPanel", size=(760, 440))
+                 button("LaterButton", "Later", call("toggleRatePanel", 0), id="rateLaterBtn", pos=(180, -80),
+                        back=True),
+                 id="rateUsPanel", size=(760, 440), modal=True)
     # The advert views: their components are switched on by the screens that show adverts.
     native = obj("NativeAd", id="nativeAd", comps=[rect((0.5, 0), (0, 20), (900, 200), pivot=(0.5, 0)),
                                                   comp("NativeAdView", enabled=False)])
@@ -308,7 +316,7 @@ def store_canvas():
     return canvas("StoreCanvas",
                   *menu_panels.shop_panels(gameplay=True, main_panel="#mainCanvas"),
                   button("CloseButton", "Close", call("hideStoreCanvas"), id="storeCloseBtn", anchor=(1, 1),
-                         pos=(-160, -80), size=(200, 100)),
+                         pos=(-160, -80), size=(200, 100), back=True),
                   id="storeCanvas", order=3, active=False)
 
 

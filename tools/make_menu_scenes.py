@@ -125,8 +125,8 @@ def exit_panel():
     return panel("ExitPanel",
                  text("Question", "Do you really want to quit?", pos=(0, 120), size=(800, 100), font=48),
                  button("YesButton", "Yes", bind(MM, "YesExit"), id="exitYesBtn", pos=(-180, -100)),
-                 button("NoButton", "No", bind(MM, "NoResumePlay"), id="exitNoBtn", pos=(180, -100)),
-                 id="exitPanel")
+                 button("NoButton", "No", bind(MM, "NoResumePlay"), id="exitNoBtn", pos=(180, -100), back=True),
+                 id="exitPanel", modal=True)
 
 
 def main_menu():
@@ -160,7 +160,7 @@ def mode_selection():
                size=(420, 200)),
         button("VehiclesButton", "Cars", bind(MS, "toVehicleSelection"), id="vehiclesBtn", pos=(0, -200)),
         button("BackButton", "Back", bind(MS, "toMainMenu"), id="backBtn", anchor=(0, 1), pos=(40, -40),
-               size=(200, 90)),
+               size=(200, 90), back=True),
         button("ReloadButton", "Reset", bind(MS, "toModeSelection"), id="reloadBtn", anchor=(1, 1),
                pos=(-40, -40), size=(200, 90)),
         loading_panel())
@@ -173,6 +173,7 @@ def mode_selection():
 # ---- "LevelSelection" ---------------------------------------------------------------------------------
 
 LS = "levelSelection"
+BANNER_CLEAR = 130  # canvas units from the bottom: the advert banner's strip is below (9 % of 1080)
 LEVELS = 13
 
 
@@ -188,20 +189,22 @@ def level_selection():
     locked = panel("LockedPanel",
                    text("Message", "This level is locked! Finish the levels before it first.", pos=(0, 80),
                         size=(820, 160), font=44),
-                   button("OkButton", "OK", "#lockedPanel.SetActive(false)", id="lockedOkBtn", pos=(0, -160)),
-                   id="lockedPanel", size=(900, 480))
+                   button("OkButton", "OK", "#lockedPanel.SetActive(false)", id="lockedOkBtn", pos=(0, -160),
+                          back=True),
+                   id="lockedPanel", size=(900, 480), modal=True)
     ui = canvas(
         "LevelCanvas",
         text("Title", "Choose a Level", anchor=(0.5, 1), pos=(0, -60), size=(900, 120), font=80),
         *[level_button(n) for n in range(1, LEVELS + 1)],
-        text("SelectionText", "Level chosen, get ready!", id="selectionBtn", anchor=(0.5, 0), pos=(0, 170),
+        text("SelectionText", "Level chosen, get ready!", id="selectionBtn", anchor=(0.5, 0), pos=(0, 240),
              size=(900, 80), font=44, active=False),
+        # The bottom row sits above the advert banner's strip.
         button("VehiclesButton", "Cars", bind(LS, "toVehicleSelection"), id="vehiclesBtn", anchor=(0.5, 0),
-               pos=(-360, 40), size=(260, 90)),
+               pos=(-360, BANNER_CLEAR), size=(260, 90)),
         button("ModesButton", "Modes", bind(LS, "toModeSelection"), id="modesBtn", anchor=(0.5, 0),
-               pos=(0, 40), size=(260, 90)),
+               pos=(0, BANNER_CLEAR), size=(260, 90)),
         button("MainMenuButton", "Main Menu", bind(LS, "toMainMenu"), id="menuBtn", anchor=(0.5, 0),
-               pos=(360, 40), size=(260, 90)),
+               pos=(360, BANNER_CLEAR), size=(260, 90), back=True),
         locked, loading_panel())
     controller = comp("LevelSelection", btnSound="#btnSound", loading="#loading",
                       locks=[f"#lock{n}" for n in range(1, LEVELS + 1)], lockedPanel="#lockedPanel",
@@ -229,15 +232,15 @@ def vehicle_selection():
     ui = canvas(
         "VehicleCanvas",
         text("Title", "Choose a Car", anchor=(0.5, 1), pos=(0, -60), size=(900, 120), font=80),
-        text("CarName", "Luxury Saloon", id="carName", anchor=(0.5, 0), pos=(0, 200), size=(800, 90), font=56),
+        text("CarName", "Luxury Saloon", id="carName", anchor=(0.5, 0), pos=(0, 260), size=(800, 90), font=56),
         button("PrevButton", "<", bind(VS, "prevCar"), id="prevCarBtn", anchor=(0, 0.5), pos=(60, 0),
                size=(140, 140)),
         button("NextButton", ">", bind(VS, "nextCar"), id="nextCarBtn", anchor=(1, 0.5), pos=(-60, 0),
                size=(140, 140)),
         button("SelectButton", "Select", bind(VS, "toLevelSelection"), id="selectCarBtn", anchor=(0.5, 0),
-               pos=(0, 60), size=(320, 110)),
+               pos=(0, BANNER_CLEAR), size=(320, 110)),
         button("BackButton", "Back", bind(VS, "toMainMenu"), id="backBtn", anchor=(0, 1), pos=(40, -40),
-               size=(200, 90)))
+               size=(200, 90), back=True))
     controller = comp("VehicleSelection", btnSound="#btnSound", smallCar="#smallCar", largeCar="#largeCar",
                       carName="#carName", currentCar=1)
     objects = [*stage((0, 2.2, -7), (12, 0, 0)), click_sound(),

@@ -62,8 +62,10 @@ PRIVACY_LINK = "https://skyhook.example.com/privacy"
 
 # ---- building blocks --------------------------------------------------------------------------------------
 
-def panel(name, *children, id=None, active=False, size=(1400, 760), color=(0.08, 0.1, 0.16, 0.94), comps=()):
-    return scene_json.panel(name, *children, id=id, active=active, size=size, color=color, comps=comps)
+def panel(name, *children, id=None, active=False, size=(1400, 760), color=(0.08, 0.1, 0.16, 0.94), comps=(),
+          modal=False):
+    return scene_json.panel(name, *children, id=id, active=active, size=size, color=color, comps=comps,
+                            modal=modal)
 
 
 # ---- consent ------------------------------------------------------------------------------------------
@@ -79,11 +81,13 @@ def consent_panel():
                  button("DeclineButton", "Decline", f"{p}.declinePolicy", id="privacyDeclineBtn", pos=(220, -150)),
                  button("PolicyLinkButton", "Read Policy", f"{p}.visitWebsite", id="privacyLinkBtn",
                         pos=(0, -280), size=(360, 80)),
-                 id="privacyPanel", active=True, size=(1400, 700))
+                 id="privacyPanel", active=True, size=(1400, 700), modal=True)
 
 
 # ---- daily reward -------------------------------------------------------------------------------------
 
+# Dark text: it stays readable on the pale tiles and on the grey of days already claimed.
+TILE_TEXT = (0.02, 0.02, 0.05, 1)
 REWARD_LABELS = ["5242880", "200", "300", "400", "500", "600", "Flame Suit", "110", "150"]
 
 
@@ -92,8 +96,9 @@ def reward_panel(days=REWARD_DAYS):
     for k in range(1, days + 1):
         x = -540 + (k - 1) * 180
         tiles.append(image(f"Day{k}",
-                           text("Day", f"Day {k}", pos=(0, 50), size=(160, 50), font=28),
-                           text("Reward", REWARD_LABELS[k - 1], pos=(0, -30), size=(160, 50), font=26),
+                           text("Day", f"Day {k}", pos=(0, 50), size=(160, 50), font=28, color=TILE_TEXT),
+                           text("Reward", REWARD_LABELS[k - 1], pos=(0, -30), size=(160, 50), font=26,
+                                color=TILE_TEXT),
                            image("Border", id=f"rewardBorder{k}", size=(170, 200), color=(1, 0.85, 0.2, 0.5)),
                            id=f"dailyReward{k}", pos=(x, 40), size=(160, 180), color=(0.95, 0.95, 1, 1)))
     return panel("RewardPanel",
@@ -101,7 +106,7 @@ def reward_panel(days=REWARD_DAYS):
                  *tiles,
                  button("ClaimButton", "Claim", "#dateMaster.claimDailyReward", id="claimRewardBtn",
                         pos=(0, -250)),
-                 id="rewardPanel", size=(1400, 700))
+                 id="rewardPanel", size=(1400, 700), modal=True)
 
 
 # ---- shops --------------------------------------------------------------------------------------------
@@ -150,7 +155,7 @@ def _shop(kind, gameplay, main_panel, menu_hero):
         button("SelectButton", "Select", choose, id=i(f"{kind}SelectBtn"), pos=(0, -310)),
         button("UnlockButton", "Unlock", f"{me}.unlockCharacter", id=i(f"{kind}UnlockBtn"), pos=(0, -310),
                active=False),
-        button("BackButton", "Back", back, id=i(f"{kind}BackBtn"), pos=(-560, 320), size=(200, 90)),
+        button("BackButton", "Back", back, id=i(f"{kind}BackBtn"), pos=(-560, 320), size=(200, 90), back=True),
     ]
     if not gameplay:
         children += [button("PlayButton", "Play", f"{me}.toLevelSelection", id=i(f"{kind}PlayBtn"),
@@ -161,8 +166,8 @@ def _shop(kind, gameplay, main_panel, menu_hero):
     children.append(panel("Dialog",
                           text("Message", "", id=i(f"{kind}DialogTxt"), pos=(0, 60), size=(900, 160), font=36),
                           button("OkButton", "OK", f"#{dialog_id}.SetActive(false)", id=i(f"{kind}DialogOkBtn"),
-                                 pos=(0, -100)),
-                          id=dialog_id, size=(1000, 400), color=(0.15, 0.15, 0.2, 0.98)))
+                                 pos=(0, -100), back=True),
+                          id=dialog_id, size=(1000, 400), color=(0.15, 0.15, 0.2, 0.98), modal=True))
     panel_id = ("storeCostumePanel" if costume else "storePowerPanel") if gameplay else \
         ("costumesPanel" if costume else "powersPanel")
     return panel("CostumePanel" if costume else "PowerPanel", *children, id=panel_id,

@@ -63,21 +63,29 @@ def canvas(name, *children, id=None, order=0, active=True):
 
 
 def panel(name, *children, id=None, active=False, size=(900, 620), color=(0.08, 0.1, 0.16, 0.92),
-          stretch=False, comps=()):
+          stretch=False, comps=(), modal=False):
+    """A panel; `modal` makes it a dialog: drawn above everything over a dimmed screen, and the only thing a
+    finger reaches while it is shown."""
+    extra = [comp("Modal")] if modal else []
     return obj(name, *children, id=id, active=active,
-               comps=[rect(size=size, stretch=stretch), comp("Image", color=list(color)), *comps])
+               comps=[rect(size=size, stretch=stretch), comp("Image", color=list(color)), *extra, *comps])
 
 
 def text(name, value, id=None, anchor=(0.5, 0.5), pos=(0, 0), size=(600, 80), font=40, align=4,
-         active=True):
+         active=True, color=None):
+    extra = {} if align == 4 else {"alignment": align}
+    if color is not None:
+        extra["color"] = list(color)
     return obj(name, id=id, active=active,
-               comps=[rect(anchor, pos, size),
-                      comp("Text", text=value, fontSize=font, **({} if align == 4 else {"alignment": align}))])
+               comps=[rect(anchor, pos, size), comp("Text", text=value, fontSize=font, **extra)])
 
 
 def button(name, label, *on_click, id=None, anchor=(0.5, 0.5), pos=(0, 0), size=(300, 100),
-           press=None, release=None, active=True, color=(0.2, 0.45, 0.85, 1), children=()):
+           press=None, release=None, active=True, color=(0.2, 0.45, 0.85, 1), children=(), back=False):
+    """`back`: the back key (Escape) taps it when it is the front-most such button on screen."""
     fields = {"onClick": list(on_click)}
+    if back:
+        fields["backKey"] = True
     if press:
         fields["onPress"] = list(press)
     if release:

@@ -17,6 +17,8 @@
 #include "platform/engine/core/Prefs.h"
 #include "platform/engine/core/Random.h"
 #include "platform/engine/core/Time.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/UiSystem.h"
 
 namespace sky {
 
@@ -452,6 +454,84 @@ Reply click(Console&, std::string_view args) {
     return Reply::fail("not clickable: " + o->path() + " has no button");
 }
 
+// A finger at canvas coordinates of the 1920 x 1080 reference screen (origin top left), through the same
+// hit-testing and routing as the window's pointers.
+Reply touch(Console& c, std::string_view args) {
+    constexpr const char* kUse =
+        "touch down X Y [F] | touch move X Y [F] | touch up [F] | touch X Y | touch PATH";
+    Scene* scene = Engine::scene();
+    if (!scene) return Reply::fail("touch: no scene loaded");
+    UiSystem& ui = scene->system<UiSystem>();
+    const Vec2 screen = Canvas::kReference;
+    Words w;
+    std::string err;
+    if (!words(args, w, err)) return Reply::fail(err);
+    if (w.empty()) return usage(kUse);
+    auto point = [&](size_t at, Vec2& p) {
+        double x = 0, y = 0;
+        if (!number(w[at].text, x, err) || !number(w[at + 1].text, y, err)) return false;
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            err = "touch: X and Y must be finite numbers";
+            return false;
+        }
+        p = Vec2(static_cast<float>(x), static_cast<float>(y));
+        return true;
+    };
+    auto finger = [&](size_t at, int64_t& f) {
+        f = 0;
+        if (at >= w.size()) return true;
+        if (!integer(w[at].text, f, err)) return false;
+        if (f < 0 || f >= UiSystem::kMaxPointers) {
+            err = "touch: finger 0 to " + std::to_string(UiSystem::kMaxPointers - 1);
+            return false;
+        }
+        return true;
+    };
+    const std::string_view verb = w[0].text;
+    Vec2 p{0, 0};
+    int64_t f = 0;
+    if (verb == "down" || verb == "move") {
+        if (w.size() < 3 || w.size() > 4) return usage(kUse);
+        if (!point(1, p) || !finger(3, f)) return Reply::fail(err);
+        if (verb == "down") {
+            if (ui.pointerHeld(f))
+                return Reply::fail("touch: finger " + std::to_string(f) + " is already down");
+            ui.pointerDown(f, p, screen);
+        } else {
+            if (!ui.pointerHeld(f)) return Reply::fail("touch: finger " + std::to_string(f) + " is not down");
+            ui.pointerMove(f, p, screen);
+        }
+        return Reply::done();
+    }
+    if (verb == "up") {
+        if (w.size() > 2) return usage(kUse);
+        if (!finger(1, f)) return Reply::fail(err);
+        if (!ui.pointerHeld(f)) return Reply::fail("touch: finger " + std::to_string(f) + " is not down");
+        // Where it lifts: where it last was.
+        ui.pointerUp(f, ui.pointerPosition(f), screen);
+        return Reply::done();
+    }
+    if (w.size() == 2) {
+        if (!point(0, p)) return Reply::fail(err);
+    } else if (w.size() == 1) {
+        Object* o = ConsolePath::object(args, err);
+        if (!o) return Reply::fail(err);
+        Vec2 tl, br;
+        if (!UiSystem::screenRect(*o, screen, tl, br))
+            return Reply::fail("touch: " + o->path() + " has no rectangle on a canvas");
+        p = (tl + br) * 0.5f;
+    } else {
+        return usage(kUse);
+    }
+    if (ui.pointerHeld(0)) return Reply::fail("touch: finger 0 is already down");
+    ui.pointerDown(0, p, screen);
+    c.runFrames(1);
+    // The frame may have changed the scene; the finger lifts from whatever screen is there now.
+    if (Scene* now = Engine::scene())
+        if (UiSystem& after = now->system<UiSystem>(); after.pointerHeld(0)) after.pointerUp(0, p, screen);
+    return Reply::done();
+}
+
 // PATH POINT: the point is a vector, or anything with a position.
 Reply moveObject(std::string_view args, const char* use, bool look) {
     Words w;
@@ -583,6 +663,7 @@ const std::map<std::string, Console::Command, std::less<>>& builtins() {
         {"keytap", keytap},
         {"pointer", pointer},
         {"click", click},
+        {"touch", touch},
         {"lookat", lookat},
         {"teleport", teleport},
         {"prefs.clear", prefsClear},

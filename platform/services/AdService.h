@@ -77,7 +77,10 @@ class AdService {
 
     // What is on screen, for the window's placeholder.
     static bool bannerVisible();  // shown and loaded
-    static int bannerPosition();
+    static int bannerPosition();  // 0 the top of the screen, else the bottom
+    // The banner's strip as fractions of the screen: centred across, this wide and this high. Screens
+    // keep their controls out of it.
+    static constexpr float kBannerWidth = 0.6f, kBannerHeight = 0.09f;
     static bool nativeVisible();  // enabled, shown and filled
     static const std::string& nativePlacement();
     static bool iconVisible();

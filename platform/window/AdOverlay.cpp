@@ -10,11 +10,12 @@ bool AdOverlay::draw(float width, float height) {
     bannerShown_ =
         AdService::bannerVisible() && !AdService::fullScreenShown();  // a full-screen advert hides it
     if (bannerShown_) {
-        const float h = height * 0.09f;
-        const float y = AdService::bannerPosition() == 0 ? 0.f : height - h;  // 0: top, else bottom
-        banner_[0] = width * 0.2f, banner_[1] = y, banner_[2] = width * 0.8f, banner_[3] = y + h;
+        const float h = height * AdService::kBannerHeight;
+        const float y = AdService::bannerPosition() == 0 ? 0.f : height - h;
+        const float x0 = width * (1 - AdService::kBannerWidth) * 0.5f, x1 = width - x0;
+        banner_[0] = x0, banner_[1] = y, banner_[2] = x1, banner_[3] = y + h;
         ImDrawList& dl = *ImGui::GetForegroundDrawList();
-        dl.AddRectFilled(ImVec2(width * 0.2f, y), ImVec2(width * 0.8f, y + h), IM_COL32(250, 250, 250, 235));
+        dl.AddRectFilled(ImVec2(x0, y), ImVec2(x1, y + h), IM_COL32(250, 250, 250, 235));
         const char* text = "ADVERT BANNER";
         const ImVec2 ts = ImGui::CalcTextSize(text);
         dl.AddText(ImVec2((width - ts.x) * 0.5f, y + (h - ts.y) * 0.5f), IM_COL32(40, 40, 40, 255), text);

@@ -18,6 +18,8 @@
 #include "platform/engine/core/Scene.h"
 #include "platform/engine/render3d/Camera.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/UiSystem.h"
+#include "platform/engine/ui/Widget.h"
 #include "platform/window/AdOverlay.h"
 #include "platform/window/DevOverlay.h"
 #include "platform/window/KeyboardInput.h"
@@ -30,12 +32,6 @@ namespace sky {
 
 namespace {
 
-void eachUsableButton(const Object& o, const std::function<void(const Button&)>& fn) {
-    if (!o.activeSelf()) return;
-    if (const Button* b = o.getComponent<Button>(); b && b->usable()) fn(*b);
-    for (const Object* c : o.children()) eachUsableButton(*c, fn);
-}
-
 // Cheap fingerprint of the usable buttons on screen, to notice when a panel opens or closes.
 uint64_t buttonPrint(const Object& o) {
     if (!o.activeSelf()) return 0;
@@ -46,18 +42,19 @@ uint64_t buttonPrint(const Object& o) {
     return h;
 }
 
-std::string buttonList(const Scene& scene, Vec2 screen) {
-    std::ostringstream out;
+// The usable buttons a tap can reach now (none behind a dialog), in drawing order.
+std::string buttonList(Scene& scene, Vec2 screen) {
     int n = 0;
     std::ostringstream lines;
-    for (const Object* root : scene.roots())
-        eachUsableButton(*root, [&](const Button& b) {
-            Vec2 tl, br;
-            if (!UiRenderer::screenRect(b.object(), screen, tl, br)) return;
-            ++n;
-            lines << "\nui: button " << b.object().path() << ' ' << int(tl.x) << ' ' << int(tl.y) << ' '
-                  << int(br.x - tl.x) << ' ' << int(br.y - tl.y);
-        });
+    scene.system<UiSystem>().forEachReachable(screen, [&](Widget& w, Vec2 tl, Vec2 br) {
+        if (!w.classInfo().isA(ClassInfo::of<Button>())) return;
+        const auto* b = static_cast<const Button*>(&w);
+        if (!b->usable()) return;
+        ++n;
+        lines << "\nui: button " << b->object().path() << ' ' << int(tl.x) << ' ' << int(tl.y) << ' '
+              << int(br.x - tl.x) << ' ' << int(br.y - tl.y);
+    });
+    std::ostringstream out;
     out << "ui: buttons " << n << lines.str();
     return out.str();
 }
@@ -127,7 +124,7 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
     io.FontDefault = io.Fonts->Fonts.back();  // overlays stay small; canvases use the large face
     UiRenderer ui;
     ui.setFont(uiFont);
-    PointerInput pointers(ui);
+    PointerInput pointers;
     pointers.logClicks = o.dumpUi;
     KeyboardInput keys;
     AdOverlay ads;
@@ -151,7 +148,7 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
         return Console::Reply::done();
     });
     Console::addCommand("ui.buttons", [&](Console&, std::string_view) {
-        const Scene* s = Engine::scene();
+        Scene* s = Engine::scene();
         return s ? Console::Reply::done(buttonList(*s, win.size())) : Console::Reply::fail("no scene");
     });
 
@@ -208,7 +205,7 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
                     break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                        pointers.releaseAll();
+                        pointers.releaseAll(scene);
                         keys.releaseAll();
                     }
                     break;
@@ -236,9 +233,9 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
                 case SDL_MOUSEMOTION:
                     if (!scene) break;
                     if ((e.motion.state & SDL_BUTTON_RMASK) && uiFree)
-                        Input::movePointer(Vec2(e.motion.xrel, -e.motion.yrel) * PointerInput::kLookSpeed);
+                        Input::movePointer(Vec2(e.motion.xrel, -e.motion.yrel) * UiSystem::kLookSpeed);
                     pointers.move(*scene, PointerInput::kMouse, Vec2(e.motion.x, e.motion.y) * toPixels,
-                                  Vec2(e.motion.xrel, e.motion.yrel) * toPixels, screen);
+                                  screen);
                     break;
                 case SDL_FINGERDOWN:
                     if (uiFree && !ads.onBanner(e.tfinger.x * screen.x, e.tfinger.y * screen.y))
@@ -248,7 +245,7 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
                 case SDL_FINGERMOTION:
                     if (scene)
                         pointers.move(*scene, e.tfinger.fingerId, Vec2(e.tfinger.x, e.tfinger.y) * screen,
-                                      Vec2(e.tfinger.dx, e.tfinger.dy) * screen, screen);
+                                      screen);
                     break;
                 case SDL_FINGERUP:
                     if (scene)
@@ -282,7 +279,6 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
         Engine::frame(o.unpaced ? o.console.frameTime : realDt);
         scene = Engine::scene();
         if (scene != shownScene) {
-            pointers.releaseAll();
             shownScene = scene;
             shownButtons = ~0ull;
             std::cout << "scene: " << (scene ? scene->name() : std::string("none")) << std::endl;
@@ -337,7 +333,7 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
         const auto budget = std::chrono::duration<double>(o.console.frameTime);
         if (workEnd - now < budget) std::this_thread::sleep_until(now + budget);
     }
-    pointers.releaseAll();
+    pointers.releaseAll(Engine::scene());
     console.stop(true);
     return code;
 }

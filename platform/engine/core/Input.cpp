@@ -12,6 +12,7 @@ struct Switch {
     bool target = false;   // what the device says now
     bool tap = false;      // a tap waiting for the next frame
     bool pressed = false;  // went down since the last latch, even if already up again
+    bool usedUp = false;   // its coming release is not reported
     bool held = false, down = false, up = false;
 
     void set(bool d) {
@@ -31,7 +32,8 @@ struct Switch {
         }
         pressed = false;
         down = held && !was;
-        up = !held && was;
+        up = !held && was && !usedUp;
+        if (!held) usedUp = false;
     }
 };
 
@@ -138,6 +140,9 @@ void Input::setKey(Key k, bool down) {
 }
 void Input::tapKey(Key k) {
     if (k != Key::None && k != Key::Count) st().keys[static_cast<size_t>(k)].tap = true;
+}
+void Input::useKeyRelease(Key k) {
+    if (k != Key::None && k != Key::Count) st().keys[static_cast<size_t>(k)].usedUp = true;
 }
 void Input::setPointer(bool down) {
     st().pointer.set(down);

@@ -89,6 +89,8 @@ class Input {
     // Taps: down for one frame, then up.
     static void tapButton(std::string_view name);
     static void tapKey(Key k);
+    // The key's press was used up (the UI took Escape as back): its release reads as no "went up".
+    static void useKeyRelease(Key k);
 
     static Key keyFromName(std::string_view name);  // "Space", "R", "Escape", ...; Key::None if unknown
     static const char* keyName(Key k);

@@ -24,6 +24,16 @@ bool Button::release() {
     return true;
 }
 
+bool Button::pointerDown(const PointerEvent&) {
+    press();
+    return true;  // held even when not usable, so the tap goes nowhere else
+}
+
+bool Button::pointerUp(const PointerEvent& e) {
+    release();
+    return e.over && click();
+}
+
 SKY_REGISTER(Button)
 
 }  // namespace sky

@@ -1,7 +1,8 @@
 #pragma once
 // Button: a tappable widget whose bound operations run when it is clicked, if its object is active in the
 // hierarchy, the component enabled and `interactable` true. The console's `click PATH` calls `click()`;
-// the window calls press(), release() and click() for a tap.
+// a pointer (the window's, or the console's `touch`) presses it on the way down and, lifting over it,
+// releases and clicks it. A button that is not usable draws its object greyed, a held one darker.
 //
 // Scene files bind operations as lists of strings, run in order:
 //
@@ -26,6 +27,7 @@
 // error naming the button, the list, the index and the reason, and does nothing (see Binding.h).
 //
 //   interactable         false: clicks, presses and releases do nothing
+//   backKey              Escape taps it when it is the front-most reachable such button (Back, No, OK)
 //   onClick              run by click()
 //   onPress / onRelease  run by press() and release() (hold-to-act buttons: sprint, air throw)
 //   click()              reflected; true when the bindings ran (the button was usable)
@@ -35,13 +37,15 @@
 #include <vector>
 
 #include "platform/engine/ui/Binding.h"
+#include "platform/engine/ui/Widget.h"
 
 namespace sky {
 
-class Button : public Component {
-    SKY_COMPONENT(Button, Component)
+class Button : public Widget {
+    SKY_COMPONENT(Button, Widget)
   public:
     bool interactable = true;
+    bool backKey = false;
     std::vector<std::string> onClick;
     std::vector<std::string> onPress;
     std::vector<std::string> onRelease;
@@ -51,6 +55,7 @@ class Button : public Component {
             .field("onClick", &Button::onClick)
             .field("onPress", &Button::onPress)
             .field("onRelease", &Button::onRelease)
+            .field("backKey", &Button::backKey)
             .method("click", &Button::click)
             .method("press", &Button::press)
             .method("release", &Button::release);
@@ -67,6 +72,12 @@ class Button : public Component {
     BindingList& releaseBindings() { return release_; }
 
     void onDisable() override { pressed_ = false; }
+
+    bool takesPointer() const override { return true; }
+    float tint() const override { return !interactable ? 0.45f : (pressed_ ? 0.8f : 1.f); }
+    bool pointerDown(const PointerEvent&) override;
+    bool pointerUp(const PointerEvent& e) override;
+    void pointerCancel() override { release(); }
 
   private:
     BindingList click_, press_, release_;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/core/Scene.h"
+#include "platform/engine/ui/UiSystem.h"
+
 namespace sky {
 
 float Canvas::scaleFor(Vec2 screen) const {
@@ -22,6 +25,14 @@ Vec2 Canvas::screenToCanvas(Vec2 pixel, Vec2 screen) const {
 Vec2 Canvas::canvasToScreen(Vec2 point, Vec2 screen) const {
     float s = scaleFor(screen);
     return {point.x * s, screen.y - point.y * s};
+}
+
+void Canvas::onEnable() {
+    scene().system<UiSystem>().add(*this);
+}
+
+void Canvas::onDisable() {
+    if (UiSystem* ui = scene().findSystem<UiSystem>()) ui->remove(*this);
 }
 
 SKY_REGISTER(Canvas)

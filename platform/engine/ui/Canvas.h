@@ -34,6 +34,9 @@ class Canvas : public Component {
     Rect rect() const { return Rect{{0, 0}, referenceResolution}; }
     Vec2 screenToCanvas(Vec2 pixel, Vec2 screen) const;
     Vec2 canvasToScreen(Vec2 point, Vec2 screen) const;
+
+    void onEnable() override;  // joins its scene's UiSystem
+    void onDisable() override;
 };
 
 }  // namespace sky

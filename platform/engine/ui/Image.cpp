@@ -9,6 +9,36 @@ void Image::setFillAmount(float f) {
     fillAmount_ = std::isnan(f) ? 0.f : std::clamp(f, 0.f, 1.f);
 }
 
+void Image::paint(Painter& p, const Rect& r, float tint) const {
+    if (color.w <= 0.f) return;
+    const Vec4 col = color * Vec4(tint, tint, tint, 1);
+    const float f = fillAmount();
+    Rect part = r;
+    switch (fillMethod) {
+        case Horizontal:
+            part.size.x *= f;
+            if (fillOrigin == 1) part.min.x = r.max().x - part.size.x;
+            break;
+        case Vertical:
+            part.size.y *= f;
+            if (fillOrigin == 1) part.min.y = r.max().y - part.size.y;
+            break;
+        case Radial: {
+            if (f <= 0.f) return;
+            // Start angle by origin: bottom, right, top, left.
+            const float start[4] = {-1.5707963f, 0.f, 1.5707963f, 3.1415926f};
+            const float sweep = 6.2831853f * f * (fillClockwise ? -1.f : 1.f);
+            p.fan(r.centre(), std::min(r.size.x, r.size.y) * 0.5f, start[std::clamp(fillOrigin, 0, 3)], sweep,
+                  col);
+            return;
+        }
+        default:
+            break;
+    }
+    if (part.size.x <= 0 || part.size.y <= 0) return;
+    p.rect(part, col);
+}
+
 SKY_REGISTER(Image)
 
 }  // namespace sky

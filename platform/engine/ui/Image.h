@@ -12,12 +12,12 @@
 //   raycastTarget  whether the image catches pointers (a button's face does, a decoration need not)
 #include <string>
 
-#include "platform/engine/core/Component.h"
+#include "platform/engine/ui/Widget.h"
 
 namespace sky {
 
-class Image : public Component {
-    SKY_COMPONENT(Image, Component)
+class Image : public Widget {
+    SKY_COMPONENT(Image, Widget)
   public:
     enum Fill : int { None, Horizontal, Vertical, Radial };
 
@@ -40,6 +40,9 @@ class Image : public Component {
 
     float fillAmount() const { return fillAmount_; }
     void setFillAmount(float f);
+
+    bool blocksPointer() const override { return raycastTarget && color.w > 0.f; }
+    void paint(Painter& p, const Rect& r, float tint) const override;
 
   private:
     float fillAmount_ = 1;

@@ -52,16 +52,49 @@ bool Slider::pointerDown(Vec2 canvasPos) {
     return true;
 }
 
+bool Slider::pointerDown(const PointerEvent& e) {
+    if (!interactable || !isActiveAndEnabled()) return true;  // held, so the tap goes nowhere else
+    rect_ = e.rect;
+    haveRect_ = true;
+    dragging_ = true;
+    drag(e.pos);
+    return true;
+}
+
 void Slider::drag(Vec2 canvasPos) {
-    const RectTransform* rt = getComponent<RectTransform>();
-    if (!dragging_ || !rt) return;
-    Rect r = rt->canvasRect();
+    const RectTransform* rt = haveRect_ ? nullptr : getComponent<RectTransform>();
+    if (!dragging_ || (!rt && !haveRect_)) return;
+    const Rect r = haveRect_ ? rect_ : rt->canvasRect();
     bool across = direction == LeftToRight || direction == RightToLeft;
     float span = across ? r.size.x : r.size.y;
     if (span <= 0) return;
     float t = across ? (canvasPos.x - r.min.x) / span : (canvasPos.y - r.min.y) / span;
     if (direction == RightToLeft || direction == TopToBottom) t = 1 - t;
     setNormalizedValue(t);
+}
+
+void Slider::paint(Painter& p, const Rect& r, float tint) const {
+    const float dim = (interactable ? 1.f : 0.5f) * tint;
+    const float t = normalizedValue();
+    p.rect(r, Vec4(0.15f, 0.15f, 0.2f, 0.8f));
+    Rect fill = r;
+    Vec2 handle = r.centre();
+    switch (direction) {
+        case RightToLeft:
+            fill.size.x *= t, fill.min.x = r.max().x - fill.size.x, handle.x = fill.min.x;
+            break;
+        case BottomToTop:
+            fill.size.y *= t, handle.y = fill.max().y;
+            break;
+        case TopToBottom:
+            fill.size.y *= t, fill.min.y = r.max().y - fill.size.y, handle.y = fill.min.y;
+            break;
+        default:
+            fill.size.x *= t, handle.x = fill.max().x;
+            break;
+    }
+    p.rect(fill, Vec4(0.3f * dim, 0.6f * dim, 1.f * dim, 0.9f));
+    p.circle(handle, std::min(r.size.x, r.size.y) * 0.6f, Vec4(dim, dim, dim, 1));
 }
 
 SKY_REGISTER(Slider)

@@ -16,11 +16,12 @@
 #include <vector>
 
 #include "platform/engine/ui/Binding.h"
+#include "platform/engine/ui/Widget.h"
 
 namespace sky {
 
-class Slider : public Component {
-    SKY_COMPONENT(Slider, Component)
+class Slider : public Widget {
+    SKY_COMPONENT(Slider, Widget)
   public:
     enum Direction : int { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
@@ -53,11 +54,20 @@ class Slider : public Component {
 
     bool pointerDown(Vec2 canvasPos);
     void drag(Vec2 canvasPos);
-    void pointerUp() { dragging_ = false; }
+    void pointerUp() { dragging_ = false, haveRect_ = false; }
 
     BindingList& changeBindings() { return changed_; }
 
-    void onDisable() override { dragging_ = false; }
+    void onDisable() override { pointerUp(); }
+
+    bool takesPointer() const override { return true; }
+    void paint(Painter& p, const Rect& r, float tint) const override;
+    bool pointerDown(const PointerEvent& e) override;
+    void pointerDrag(const PointerEvent& e) override { drag(e.pos); }
+    bool pointerUp(const PointerEvent&) override {
+        pointerUp();
+        return false;
+    }
 
   private:
     void apply(float v, bool notify);
@@ -65,6 +75,8 @@ class Slider : public Component {
     float min_ = 0, max_ = 1, value_ = 0;
     bool whole_ = false;
     bool dragging_ = false;
+    bool haveRect_ = false;  // dragged by a pointer: its rectangle as laid out on the screen
+    Rect rect_;
     BindingList changed_;
 };
 

@@ -8,12 +8,12 @@
 //   alignment   where the text sits in the rectangle: TopLeft ... BottomRight (see Align)
 #include <string>
 
-#include "platform/engine/core/Component.h"
+#include "platform/engine/ui/Widget.h"
 
 namespace sky {
 
-class Text : public Component {
-    SKY_COMPONENT(Text, Component)
+class Text : public Widget {
+    SKY_COMPONENT(Text, Widget)
   public:
     // Rows top, middle, bottom; columns left, centre, right. Written in files as the number 0 to 8; other
     // numbers draw as TopLeft.
@@ -40,6 +40,8 @@ class Text : public Component {
             .field("color", &Text::color)
             .field("alignment", &Text::alignment);
     }
+
+    void paint(Painter& p, const Rect& r, float tint) const override;
 };
 
 }  // namespace sky

@@ -1,5 +1,6 @@
 #include "platform/kits/input/Joystick.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/core/Input.h"
@@ -26,6 +27,21 @@ bool Joystick::pointerDown(Vec2 canvasPos) {
     dragging_ = true;
     drag(canvasPos);
     return true;
+}
+
+bool Joystick::pointerDown(const PointerEvent& e) {
+    if (!isActiveAndEnabled()) return false;
+    centre_ = e.rect.centre();
+    dragging_ = true;
+    drag(e.pos);
+    return true;
+}
+
+void Joystick::paint(Painter& p, const Rect& r, float) const {
+    const Vec2 c = r.centre();
+    const float ring = std::min(r.size.x, r.size.y) * 0.5f;
+    p.circle(c, ring, Vec4(1, 1, 1, 0.55f), 3.f);
+    p.circle(c + handleOffset(), ring * 0.4f, Vec4(1, 1, 1, dragging_ ? 0.86f : 0.6f));
 }
 
 void Joystick::drag(Vec2 canvasPos) {

@@ -14,12 +14,12 @@
 //   resetToZero()                  reflected: both axes to 0; a held pointer takes over at its next drag
 #include <string>
 
-#include "platform/engine/core/Component.h"
+#include "platform/engine/ui/Widget.h"
 
 namespace sky {
 
-class Joystick : public Component {
-    SKY_COMPONENT(Joystick, Component)
+class Joystick : public Widget {
+    SKY_COMPONENT(Joystick, Widget)
   public:
     std::string horizontalAxis = "Horizontal";
     std::string verticalAxis = "Vertical";
@@ -45,6 +45,16 @@ class Joystick : public Component {
     void pointerUp();
 
     void onDisable() override;
+
+    // A pointer on the stick: its centre is the middle of the rectangle the pointer found it in.
+    bool takesPointer() const override { return true; }
+    void paint(Painter& p, const Rect& r, float tint) const override;
+    bool pointerDown(const PointerEvent& e) override;
+    void pointerDrag(const PointerEvent& e) override { drag(e.pos); }
+    bool pointerUp(const PointerEvent&) override {
+        pointerUp();
+        return false;
+    }
 
   private:
     void feed();

@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/engine/core/Component.h"
+#include "platform/engine/ui/Widget.h"
 
 namespace sky {
 
-class VirtualButton : public Component {
-    SKY_COMPONENT(VirtualButton, Component)
+class VirtualButton : public Widget {
+    SKY_COMPONENT(VirtualButton, Widget)
   public:
     std::string buttonName;
 
@@ -34,6 +34,14 @@ class VirtualButton : public Component {
     void pointerUp() { release(); }
 
     void onDisable() override { release(); }
+
+    bool takesPointer() const override { return true; }
+    float tint() const override { return pressed_ ? 0.8f : 1.f; }
+    bool pointerDown(const PointerEvent&) override { return press(); }
+    bool pointerUp(const PointerEvent&) override {
+        release();
+        return false;
+    }
 
   private:
     bool pressed_ = false;

@@ -1,0 +1,7 @@
+#include "platform/engine/ui/Widget.h"
+
+namespace sky {
+
+SKY_REGISTER(Widget)
+
+}  // namespace sky
