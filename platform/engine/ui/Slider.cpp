@@ -61,6 +61,15 @@ bool Slider::pointerDown(const PointerEvent& e) {
     return true;
 }
 
+void Slider::pointerDrag(const PointerEvent& e) {
+    drag(e.pos);
+}
+
+bool Slider::pointerUp(const PointerEvent&) {
+    pointerUp();
+    return false;  // a drag, never a tap
+}
+
 void Slider::drag(Vec2 canvasPos) {
     const RectTransform* rt = haveRect_ ? nullptr : getComponent<RectTransform>();
     if (!dragging_ || (!rt && !haveRect_)) return;

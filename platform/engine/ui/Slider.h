@@ -62,12 +62,9 @@ class Slider : public Widget {
 
     bool takesPointer() const override { return true; }
     void paint(Painter& p, const Rect& r, float tint) const override;
-    bool pointerDown(const PointerEvent& e) override;
-    void pointerDrag(const PointerEvent& e) override { drag(e.pos); }
-    bool pointerUp(const PointerEvent&) override {
-        pointerUp();
-        return false;
-    }
+    bool pointerDown(const PointerEvent& e) override;  // the track as laid out where the pointer found it
+    void pointerDrag(const PointerEvent& e) override;
+    bool pointerUp(const PointerEvent& e) override;
 
   private:
     void apply(float v, bool notify);
