@@ -5,6 +5,7 @@
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Scene.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/kits/input/Controls.h"
 
 namespace sky {
 
@@ -12,26 +13,33 @@ namespace {
 
 using B = KeyboardInput::Binding;
 
+// One meaning a key: Space is the rope's reset, which the rope reads as the key itself, so jumping has
+// its own key, and R stays the gun's.
 const B kBindings[] = {
-    {SDLK_a, "A / Left", B::MoveX, -1, nullptr, "move left"},
+    {SDLK_a, "A / Left", B::MoveX, -1, nullptr, "move left (crawl left on a wall)"},
     {SDLK_LEFT, nullptr, B::MoveX, -1, nullptr, nullptr},
-    {SDLK_d, "D / Right", B::MoveX, 1, nullptr, "move right"},
+    {SDLK_d, "D / Right", B::MoveX, 1, nullptr, "move right (crawl right)"},
     {SDLK_RIGHT, nullptr, B::MoveX, 1, nullptr, nullptr},
-    {SDLK_s, "S / Down", B::MoveY, -1, nullptr, "move back"},
+    {SDLK_s, "S / Down", B::MoveY, -1, nullptr, "move back (crawl down)"},
     {SDLK_DOWN, nullptr, B::MoveY, -1, nullptr, nullptr},
-    {SDLK_w, "W / Up", B::MoveY, 1, nullptr, "move forward"},
+    {SDLK_w, "W / Up", B::MoveY, 1, nullptr, "move forward (crawl up)"},
     {SDLK_UP, nullptr, B::MoveY, 1, nullptr, nullptr},
-    {SDLK_SPACE, "Space", B::Button, 0, "A", "jump"},
-    {SDLK_e, "E", B::Button, 0, "grab", "grab / rope"},
+    {SDLK_e, "E", B::Button, 0, "grab", "fire the rope / pull"},
+    {SDLK_SPACE, "Space", B::Self, 0, nullptr, "hold: drop off the rope"},
+    {SDLK_j, "J", B::Button, 0, "A", "jump"},
+    {SDLK_f, "F", B::Button, 0, "kick", "kick"},
     {SDLK_LSHIFT, "Shift", B::HoldWidget, 0, "SprintButton", "sprint (hold)"},
     {SDLK_RSHIFT, nullptr, B::HoldWidget, 0, "SprintButton", nullptr},
-    {SDLK_r, "R", B::TapWidget, 0, "ResetRopeButton", "reset rope"},
+    {SDLK_r, "R", B::Self, 0, nullptr, "gun"},
     {SDLK_1, "1", B::TapWidget, 0, "AirThrowButton", "Air Power (air throw)"},
     {SDLK_2, "2", B::TapWidget, 0, "FireFromAboveButton", "Fire Power (fire from above)"},
     {SDLK_3, "3", B::TapWidget, 0, "HaduKinButton", "Snow Power"},
     {SDLK_4, "4", B::TapWidget, 0, "ElectroKinButton", "Electric Power"},
     {SDLK_ESCAPE, "Escape", B::Back, 0, nullptr, "back"},
 };
+
+// The stick the movement keys drive: the crawl stick while the game shows it, else the movement stick.
+constexpr const char* kCrawlStick = "CrawlJoyStick";
 
 Key toKey(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
@@ -87,7 +95,7 @@ bool KeyboardInput::key(Scene& scene, SDL_Keycode key, bool down, bool repeat) {
             case B::MoveX:
             case B::MoveY:
                 held_[(b.kind == B::MoveX ? 0 : 2) + (b.sign > 0 ? 1 : 0)] = down;
-                feedMovement();
+                feedMovement(&scene);
                 break;
             case B::Button:
                 Input::setButton(b.target, down);
@@ -100,30 +108,47 @@ bool KeyboardInput::key(Scene& scene, SDL_Keycode key, bool down, bool repeat) {
                 if (down)
                     if (sky::Button* w = widgetNamed(scene, b.target)) w->click();
                 break;
+            case B::Self:
             case B::Back:
-                break;  // Escape is Input's back key already
+                break;  // the key itself is all (Escape is Input's back key)
         }
         break;
     }
     return known;
 }
 
-void KeyboardInput::feedMovement() {
+void KeyboardInput::frame(Scene& scene) {
+    if (moving_) feedMovement(&scene);  // the crawl stick may have come or gone under held keys
+}
+
+void KeyboardInput::feedMovement(Scene* scene) {
     const float x = (held_[1] ? 1.f : 0.f) - (held_[0] ? 1.f : 0.f);
     const float y = (held_[3] ? 1.f : 0.f) - (held_[2] ? 1.f : 0.f);
+    std::string ax = "Horizontal", ay = "Vertical";
+    if (Object* o = scene ? scene->find(kCrawlStick) : nullptr; o && o->activeInHierarchy())
+        if (const Joystick* j = o->getComponent<Joystick>()) {
+            ax = j->horizontalAxis;
+            ay = j->verticalAxis;
+        }
+    if (moving_ && (ax != axisX_ || ay != axisY_)) {  // the other stick's axes let go
+        if (!axisX_.empty()) Input::setAxis(axisX_, 0);
+        if (!axisY_.empty()) Input::setAxis(axisY_, 0);
+    }
     // Only while keys are in play, so the on-screen stick keeps the axes otherwise.
     if (x != 0 || y != 0 || moving_) {
-        Input::setAxis("Horizontal", x);
-        Input::setAxis("Vertical", y);
+        if (!ax.empty()) Input::setAxis(ax, x);
+        if (!ay.empty()) Input::setAxis(ay, y);
     }
     moving_ = x != 0 || y != 0;
+    axisX_ = std::move(ax);
+    axisY_ = std::move(ay);
 }
 
 void KeyboardInput::releaseAll() {
     for (bool& h : held_) h = false;
-    feedMovement();
-    Input::setButton("A", false);
-    Input::setButton("grab", false);
+    feedMovement(nullptr);
+    for (const B& b : kBindings)
+        if (b.kind == B::Button) Input::setButton(b.target, false);
     for (int i = 1; i < static_cast<int>(Key::Count); ++i) Input::setKey(static_cast<Key>(i), false);
 }
 
@@ -142,7 +167,7 @@ void KeyboardInput::drawHelp(bool* open) const {
             ImGui::TableNextColumn();
             ImGui::TextUnformatted(b.help);
         }
-        const char* own[][2] = {{"Mouse drag", "look (where no control is)"},
+        const char* own[][2] = {{"Mouse drag", "look and aim (where no control is; right button anywhere)"},
                                 {"Click / touch", "on-screen controls, several at once"},
                                 {"F1", "this help"},
                                 {"F3", "developer overlay"},

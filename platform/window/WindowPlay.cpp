@@ -276,6 +276,7 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
         const double realDt = std::clamp(std::chrono::duration<double>(now - last).count(), 1e-4, 0.1);
         last = now;
         dev.noteFrame(realDt);
+        if (Scene* sc = Engine::scene()) keys.frame(*sc);
         Engine::frame(o.unpaced ? o.console.frameTime : realDt);
         scene = Engine::scene();
         if (scene != shownScene) {

@@ -4,7 +4,9 @@
 #   1. --screenshot FILE --after SECONDS writes a picture of a scene and ends by itself;
 #   2. a first start: the consent panel is accepted, the daily reward claimed, and the main menu's levels
 #      button leads into level selection;
-#   3. in the game, the pause button opens the pause panel.
+#   3. in the game, the pause button opens the pause panel;
+#   4. the rope: aimed at a low building, the E key fires it, the hero flies to the wall, W held crawls him
+#      up, and he stands on the roof.
 # Every picture must hold a scene (many colours), and each step's pictures must differ.
 # Usage: window_test.sh SKYHOOK_BINARY. Exits 77 (skipped) when xvfb-run or xdotool is not installed.
 set -euo pipefail
@@ -130,6 +132,34 @@ stop() {
   pid=""
 }
 
+# ask PATH: `answer` becomes what the running game's console says to `get PATH`.
+asked=0
+answer=""
+ask() {
+  asked=$((asked + 1))
+  echo "echo ask-$asked" >&3
+  echo "get $1" >&3
+  wait_for "$log" "^ask-$asked$"
+  local i
+  for ((i = 0; i < 100; ++i)); do
+    answer="$(awk -v m="ask-$asked" 'f {print; exit} $0 == m {f = 1}' "$log")"
+    [ -n "$answer" ] && return 0
+    sleep 0.1
+  done
+  fail "no answer to get $1"
+}
+
+# until_value PATH VALUE: polls the game until PATH reads VALUE; 60 s at most.
+until_value() {
+  local i
+  for ((i = 0; i < 120; ++i)); do
+    ask "$1"
+    [ "$answer" = "$2" ] && return 0
+    sleep 0.5
+  done
+  fail "$1 never became $2"
+}
+
 differ() {
   cmp -s "$tmp/$1.png" "$tmp/$2.png" && fail "$1.png and $2.png are the same picture"
   return 0
@@ -174,3 +204,34 @@ shot paused
 differ playing paused
 stop
 echo "ok: the pause button opened the pause panel"
+
+# 4. The rope onto a roof. The console puts the hero before a building 12 high and aims the camera up its
+#    wall; the rest is real keys: E fires the rope, W held crawls up the wall and over its edge.
+start rope --scene GamePlay
+wait_for "$log" "^ui: button [^ ]*/PauseButton "
+echo "teleport #player (0, 1, -55)" >&3
+sleep 1  # the camera puts itself behind him after the jump
+echo "set FollowCamera.yaw = -90" >&3
+echo "set FollowCamera.pitch = -25" >&3
+sleep 0.5
+ask RopeCrosshair.reaches
+[ "$answer" = true ] || fail "the crosshair says the rope would not reach"
+shot aim
+win="$(timeout 60 xdotool search --sync --onlyvisible --name '^Skyhook$' | head -n 1)"
+[ -n "$win" ] || fail "no Skyhook window on the X display"
+xdotool windowfocus --sync "$win"
+xdotool key e
+until_value GrapplingHook.flyCheck true
+echo "ok: the rope flew the hero to the wall"
+xdotool keydown w
+until_value GrapplingHook.flyCheck false
+xdotool keyup w
+sleep 1.5
+ask "#player.position.y"
+awk -v y="$answer" 'BEGIN { exit !(y > 12.9 && y < 13.1) }' || fail "the hero is not standing on the roof (y $answer)"
+ask "#player.RigidBody.isKinematic"
+[ "$answer" = false ] || fail "the rope still holds the hero"
+shot roof
+differ aim roof
+stop
+echo "ok: the hero crawled over the edge onto the roof"
