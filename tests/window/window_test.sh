@@ -205,13 +205,13 @@ differ playing paused
 stop
 echo "ok: the pause button opened the pause panel"
 
-# 4. The rope onto a roof. The console puts the hero before a building 12 high and aims the camera up its
+# 4. The rope onto a roof. The console puts the hero before a building 14 high and aims the camera up its
 #    wall; the rest is real keys: E fires the rope, W held crawls up the wall and over its edge.
 start rope --scene GamePlay
 wait_for "$log" "^ui: button [^ ]*/PauseButton "
-echo "teleport #player (0, 1, -55)" >&3
+echo "teleport #player (27, 1, -84)" >&3
 sleep 1  # the camera puts itself behind him after the jump
-echo "set FollowCamera.yaw = -90" >&3
+echo "set FollowCamera.yaw = 180" >&3
 echo "set FollowCamera.pitch = -25" >&3
 sleep 0.5
 ask RopeCrosshair.reaches
@@ -228,7 +228,7 @@ until_value GrapplingHook.flyCheck false
 xdotool keyup w
 sleep 1.5
 ask "#player.position.y"
-awk -v y="$answer" 'BEGIN { exit !(y > 12.9 && y < 13.1) }' || fail "the hero is not standing on the roof (y $answer)"
+awk -v y="$answer" 'BEGIN { exit !(y > 14.9 && y < 15.1) }' || fail "the hero is not standing on the roof (y $answer)"
 ask "#player.RigidBody.isKinematic"
 [ "$answer" = false ] || fail "the rope still holds the hero"
 shot roof
