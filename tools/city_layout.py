@@ -66,6 +66,8 @@ SPOTS = {
     "injured_fire": (50, 0, -122),       # the injured of the fire and the accident
     "injured_accident": (88, 0, 128),
     "injured_farm": (214, 0, 212),
+    "tank_park": (-100, 0, -140),        # the tank and the helicopter wait on the public square
+    "heli_pad": (-140, 0, -140),
 }
 
 # Free-mission starters stand at these places (street corners and squares).

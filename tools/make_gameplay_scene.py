@@ -21,10 +21,10 @@ from scene_json import (BOX, CAPSULE, CYLINDER, PLANE, QUAD, SPHERE, button, can
 
 # ---- building blocks ----------------------------------------------------------------------------------
 
-def marker(name, pos, color, tag=None, **kw):
+def marker(name, pos, color, tag=None, comps=(), **kw):
     """A small stand-in object: where something happens, or who it happens to."""
     return obj(name, tag=tag, pos=pos, scale=(1, 1, 1),
-               comps=[comp("MeshRenderer", shape=CYLINDER, color=list(color))], **kw)
+               comps=[comp("MeshRenderer", shape=CYLINDER, color=list(color)), *comps], **kw)
 
 
 # ---- widgets ------------------------------------------------------------------------------------------
@@ -76,9 +76,10 @@ def levels():
         x, y, z = at
         if kills:
             parts = [marker(f"Enemy {i + 1}", (x + 5 * (i - (kills - 1) / 2), y + 1, z), (0.8, 0.15, 0.1, 1),
-                            tag=tag) for i in range(kills)]
+                            tag=tag, comps=[point_arrow()]) for i in range(kills)]
         else:
-            parts = [marker("Injured Civilian", (x, y + 0.5, z), (0.95, 0.8, 0.2, 1), tag="next"),
+            parts = [marker("Injured Civilian", (x, y + 0.5, z), (0.95, 0.8, 0.2, 1), tag="next",
+                            comps=[point_arrow()]),
                      marker("Hospital Drop", HOSPITAL_DROP, (0.2, 0.9, 0.3, 1), tag="end")]
         contents.append(obj(f"Level {n}", *parts, id=f"level{n}", active=False))
         sx, sy, sz = start
@@ -120,6 +121,22 @@ def free_mode():
 HERO_START = (0, 1, -30)
 
 
+def point_arrow():
+    """Points the objective arrow at its object when the object first shows."""
+    return comp("LookAtMe", gpm=GPM)
+
+
+def arrow():
+    """The objective arrow over the hero's head, its tip along its forward, and its distance label: a small
+    screen of its own under it, so the label hides with the arrow."""
+    label = canvas("ArrowLabel", text("DistanceText", "", id="arrowDistTxt", anchor=(0.5, 1), pos=(0, -330),
+                                      size=(520, 64), font=40), order=1)
+    tip = obj("ArrowMesh", rot=(90, 0, 0), scale=(0.3, 0.5, 0.3),
+              comps=[comp("MeshRenderer", shape=CAPSULE, color=[1, 0.85, 0.1, 1])])
+    return obj("Arrow", tip, label, id="arrow", pos=(0, 2.6, 0), active=False,
+               comps=[comp("MyLookAt", distTxt="#arrowDistTxt")])
+
+
 def hero():
     """The hero: a dynamic capsule standing on the street, the rope and its parts, the kick's hit box."""
     civilians = [marker(f"Carried Civilian {i + 1}", (0.6, 0.4, 0.3), (0.95, 0.8, 0.2, 1), active=False,
@@ -130,8 +147,7 @@ def hero():
                 ps="#flightFx", graplingSound="#graplingSound")
     return obj("Hero",
                obj("haduKinPOS", id="haduKinPOS", pos=(0.4, 1.2, 0.8)),
-               obj("Arrow", id="arrow", pos=(0, 2.6, 0), active=False,
-                   comps=[comp("MeshRenderer", shape=CAPSULE, color=[1, 0.85, 0.1, 1])]),
+               arrow(),
                *civilians,
                obj("Hand", id="hand", pos=(0.35, 0.4, 0.3)),
                obj("LeftHandIK", id="leftHandIK", pos=(-0.35, 0.7, 0.6)),
@@ -159,11 +175,15 @@ def hero():
                       comp("PlayerDeath")])
 
 
+TANK_AT = tuple(a + b for a, b in zip(city_map.SPOTS["tank_park"], (0, 1.2, 0)))
+HELI_AT = tuple(a + b for a, b in zip(city_map.SPOTS["heli_pad"], (0, 1.5, 0)))
+
+
 def vehicles():
-    return [obj("Tank", id="tank", tag="Vehicle", pos=(-60, 1.2, -60),
+    return [obj("Tank", id="tank", tag="Vehicle", pos=TANK_AT,
                 comps=[comp("MeshRenderer", shape=BOX, color=[0.3, 0.4, 0.2, 1]), comp("BoxCollider",
                                                                                            size=[3, 2, 6])]),
-            obj("Heli", id="heli", tag="Heli", pos=(60, 1.5, -60),
+            obj("Heli", id="heli", tag="Heli", pos=HELI_AT,
                 comps=[comp("MeshRenderer", shape=CAPSULE, color=[0.2, 0.25, 0.3, 1]),
                        comp("BoxCollider", size=[3, 3, 8])]),
             marker("Taxi Passenger", (10, 1, -20), (1, 0.8, 0.2, 1), tag="passenger", id="taxiPassenger",
@@ -177,8 +197,12 @@ def cameras():
     hx, hy, hz = HERO_START
     return [cam("MainCamera", "mainCam", (hx, hy + 3, hz - 7), (15, 0, 0), tag="MainCamera",
                 comps=[comp("AudioListener"), comp("FollowCamera", target="#player", distance=4)]),
-            cam("TankCamera", "tankCam", (-60, 6, -72), (15, 0, 0), active=False, depth=1),
-            cam("HeliCamera", "heliCam", (60, 8, -75), (20, 0, 0), active=False, depth=1),
+            cam("TankCamera", "tankCam", (TANK_AT[0], TANK_AT[1] + 5, TANK_AT[2] - 12), (15, 0, 0), active=False,
+                depth=1),
+            # The helicopter's camera circles it under a drag and the helicopter turns with it.
+            cam("HeliCamera", "heliCam", (HELI_AT[0], HELI_AT[1] + 6, HELI_AT[2] - 15), (20, 0, 0), active=False,
+                depth=1, comps=[comp("OrbitCam", target="#heli", heli="#heli", gpm=GPM, distance=15, xSpeed=0.25,
+                                     ySpeed=0.25)]),
             cam("StoreCamera", "storeCam", (0, 2, -26), (5, 180, 0), active=False, depth=2),
             cam("FailCamera", "failCam", (hx + 8, hy + 6, hz - 8), (30, -45, 0), active=False, depth=3,
                 comps=[comp("FailCamMotion", moveSpeed=[0.4, 0.1, 0.3], turnSpeed=6)])]
@@ -264,7 +288,21 @@ def vehicle_canvases():
             canvas("HeliCanvas",
                    button("ExitHeliButton", "Exit", call("exitHeli"), id="exitHeliBtn", anchor=(1, 1),
                           pos=(-200, -100), size=(200, 100)),
+                   gyroscope(),
                    id="heliCanvas", order=1, active=False)]
+
+
+def gyroscope():
+    """The helicopter's attitude indicator: a pitch ladder that slides and a roll bar that turns, with their
+    angles."""
+    return image("Gyroscope",
+                 image("PitchLadder", id="pitchLadder", size=(24, 180), color=(0.3, 1, 0.4, 0.8)),
+                 image("RollBar", id="rollBar", size=(200, 8), color=(1, 1, 1, 0.9)),
+                 text("PitchAngle", "0*", id="pitchAngleTxt", pos=(-150, 0), size=(120, 50), font=32),
+                 text("RollAngle", "0*", id="rollAngleTxt", pos=(150, 0), size=(120, 50), font=32),
+                 anchor=(0.5, 0), pos=(0, 200), size=(300, 220), color=(0, 0, 0, 0.35),
+                 comps=[comp("GyroscopeViewController", TargetPlayer="#heli", VerticalAngle="#pitchAngleTxt",
+                             HorisontalAngle="#rollAngleTxt", Vertical="#pitchLadder", Horisontal="#rollBar")])
 
 
 def panels_canvas():

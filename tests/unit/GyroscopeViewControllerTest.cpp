@@ -20,12 +20,12 @@ TEST(GyroscopeViewControllerTest, LadderBarAndLabelsFollowPitchAndRoll) {
         float barTurn;  // about z, degrees
     };
     const Case cases[] = {
-        {{0, 0, 0}, "0*", "0*", 0, 0},            // level with the horizon
-        {{-0.9f, 0, 0}, "0*", "0*", -1.35f, 0},   // nose up 0.9: not "-1*"
-        {{0.9f, 47, 0}, "0*", "0*", 1.35f, 0},    // whatever the heading
-        {{30, 0, 0}, "30*", "0*", 45, 0},         // nose down is positive
+        {{0, 0, 0}, "0*", "0*", 0, 0},           // level with the horizon
+        {{-0.9f, 0, 0}, "0*", "0*", -1.35f, 0},  // nose up 0.9: not "-1*"
+        {{0.9f, 47, 0}, "0*", "0*", 1.35f, 0},   // whatever the heading
+        {{30, 0, 0}, "30*", "0*", 45, 0},        // nose down is positive
         {{-12.7f, 200, 0}, "-12*", "0*", -19.05f, 0},
-        {{0, 0, 20}, "0*", "-20*", 0, 20},        // rolled: +roll raises the right side
+        {{0, 0, 20}, "0*", "-20*", 0, 20},  // rolled: +roll raises the right side
         {{0, 90, -35.5f}, "0*", "35*", 0, -35.5f},
     };
     Engine::start({});

@@ -42,8 +42,14 @@ TEST_F(MyLookAtTest, LabelRoundsHalvesToEvenAndTheArrowHidesAtTen) {
         const char* text;  // null: hidden
     };
     const Case cases[] = {
-        {42.5f, "Targets: 42 M"}, {43.5f, "Targets: 44 M"}, {11.5f, "Targets: 12 M"}, {10.5f, "Targets: 10 M"},
-        {10.4f, "Targets: 10 M"}, {250.49f, "Targets: 250 M"}, {10, nullptr},  {3, nullptr},
+        {42.5f, "Targets: 42 M"},
+        {43.5f, "Targets: 44 M"},
+        {11.5f, "Targets: 12 M"},
+        {10.5f, "Targets: 10 M"},
+        {10.4f, "Targets: 10 M"},
+        {250.49f, "Targets: 250 M"},
+        {10, nullptr},
+        {3, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.away);

@@ -51,9 +51,9 @@ TEST(OrbitCamClampAngle, WrapsOnceThenClamps) {
         float angle, min, max, want;
     };
     const Case cases[] = {
-        {30, -20, 80, 30},     {-30, -20, 80, -20}, {100, -20, 80, 80},  {-370, -20, 80, -10},
-        {370, -20, 80, 10},    {-730, -1e4f, 1e4f, -370}, {725, -1e4f, 1e4f, 365}, {360, -400, 400, 360},
-        {-360, -400, 400, -360},
+        {30, -20, 80, 30},       {-30, -20, 80, -20},   {100, -20, 80, 80},
+        {-370, -20, 80, -10},    {370, -20, 80, 10},    {-730, -1e4f, 1e4f, -370},
+        {725, -1e4f, 1e4f, 365}, {360, -400, 400, 360}, {-360, -400, 400, -360},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(OrbitCam::ClampAngle(c.angle, c.min, c.max), c.want) << c.angle;
@@ -81,7 +81,7 @@ TEST_F(OrbitCamTest, PitchStaysInsideItsLimitsWhileYawGoesRoundFreely) {
         }
         Input::setPointer(false);
     };
-    watch({0, 3}, 30);   // drag up: pitch falls to the lower limit
+    watch({0, 3}, 30);  // drag up: pitch falls to the lower limit
     EXPECT_FLOAT_EQ(cam->rotationXAxis, -20);
     watch({0, -3}, 30);  // drag down: up to the upper one
     EXPECT_FLOAT_EQ(cam->rotationXAxis, 80);
