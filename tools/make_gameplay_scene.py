@@ -138,7 +138,9 @@ def arrow():
 
 
 def hero():
-    """The hero: a dynamic capsule standing on the street, the rope and its parts, the kick's hit box."""
+    """The hero: a dynamic capsule standing on the street, the rope and its parts, the kick's hit box, and
+    the rig that is his body."""
+    body, (skin, rig, animator) = menu_panels.hero_body()
     civilians = [marker(f"Carried Civilian {i + 1}", (0.6, 0.4, 0.3), (0.95, 0.8, 0.2, 1), active=False,
                         id=f"injuredCivilian{i + 1}") for i in range(3)]
     rope = comp("GrapplingHook", cam="#mainCam", whatToGrapple=1 << GRAPPLE_LAYER, maxDistance=150, speed=5,
@@ -148,7 +150,7 @@ def hero():
     return obj("Hero",
                obj("haduKinPOS", id="haduKinPOS", pos=(0.4, 1.2, 0.8)),
                arrow(),
-               *civilians,
+               *civilians, body,
                obj("Hand", id="hand", pos=(0.35, 0.4, 0.3)),
                obj("LeftHandIK", id="leftHandIK", pos=(-0.35, 0.7, 0.6)),
                obj("BringPosition", id="bringPosition", pos=(0.3, 0.3, 1.5)),
@@ -163,11 +165,10 @@ def hero():
                    comps=[comp("BoxCollider", isTrigger=True, size=[0.8, 0.8, 0.8]),
                           comp("KickHitBox", damage=25)]),
                id="player", tag="Player", layer=HERO_LAYER, pos=HERO_START,
-               comps=[comp("SkinnedMeshRenderer", shape=CAPSULE, color=[0.1, 0.2, 0.8, 1]),
-                      menu_panels.load_player_fields(),
+               comps=[skin, menu_panels.load_player_fields(), rig,
                       comp("RigidBody", mass=70, freezeRotation=True),
                       comp("CapsuleCollider", radius=0.4, height=2),
-                      comp("Animator", controller="Hero", ikPass=True),
+                      animator,
                       comp("HeroController", health=100, maxHealth=100, walkSpeed=5, camera="#mainCam",
                            kickHitBox="#kickHitBox"),
                       comp("HeroStafing"),

@@ -135,8 +135,12 @@ def main_menu():
                       powersPanel="#powersPanel", loading="#loading", playerCurrency="#playerCurrency",
                       player="#player", playerMaterials=MATERIALS)
     # The shops dress the renderer on the hero object itself, the menu the first one at or below it.
-    hero = obj("Player", id="player", pos=(1.2, 1, 0), rot=(0, 160, 0),
-               comps=[comp("SkinnedMeshRenderer", materials=MATERIALS[:1])])
+    if hasattr(menu_panels, "hero_body"):
+        body, parts = menu_panels.hero_body()
+        hero = obj("Player", body, id="player", pos=(1.2, 1, 0), rot=(0, 160, 0), comps=parts)
+    else:
+        hero = obj("Player", id="player", pos=(1.2, 1, 0), rot=(0, 160, 0),
+                   comps=[comp("SkinnedMeshRenderer", materials=MATERIALS[:1])])
     # Later siblings draw on top: the consent panel over the reward panel over the rest.
     ui = canvas("MenuCanvas", main_menu_panel(), *shop_panels(), exit_panel(), *from_helper("reward_panel"),
                 *from_helper("consent_panel"), loading_panel(), id="menuCanvas")

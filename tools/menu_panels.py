@@ -204,6 +204,18 @@ def gameplay_components():
     return [_click("storeShopClick")]
 
 
+# The hero's body: the rig template (its origin at the feet, a metre below the hero's centre) painted from
+# the skinned renderer's slots: the costume, skin, trim (gloves, boots, belt) and the mask's top.
+HERO_SKIN = ["Skin", "Trim", "Trim"]
+
+
+def hero_body(costume=0, feet=-1.0):
+    """(the rig copy, its components) for a hero object: skinned renderer, Rig, Animator."""
+    body = {"template": "HumanRig", "name": "Body", "position": [0, feet, 0]}
+    return body, [comp("SkinnedMeshRenderer", materials=[COSTUME_MATERIALS[costume], *HERO_SKIN]),
+                  comp("Rig", height=1.85), comp("Animator", controller="Hero", ikPass=True)]
+
+
 def load_player_fields():
     """LoadPlayer on the gameplay hero: dress by material slot 0."""
     return comp("LoadPlayer", id="loadPlayer", isMaterial=True, MaterialLayerNumber=0,

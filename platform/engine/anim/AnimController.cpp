@@ -40,7 +40,8 @@ using jsontext::syntaxMessage;
 
 class AnimControllerParser {
   public:
-    AnimControllerParser(AnimController& c, const std::string& file) : c_(c), file_(file) {}
+    AnimControllerParser(AnimController& c, const std::string& file, const AnimController::ClipSource& clips)
+        : c_(c), file_(file), clips_(clips) {}
 
     void parse(const json& root) {
         if (!root.is_object()) fail("", "the file must hold a JSON object");
@@ -181,15 +182,17 @@ class AnimControllerParser {
 
     void state(AnimController::Layer& L, const json& j, const std::string& where) {
         object(j, where);
-        keys(j, where, {"name", "length", "speed", "loop", "speedParameter", "events"});
+        keys(j, where, {"name", "length", "speed", "loop", "speedParameter", "events", "clip", "blend"});
         AnimController::State s;
         s.name = name(j, where, "name");
         if (L.findState(s.name) >= 0) fail(where + "/name", "state '" + s.name + "' is declared twice");
         s.hash = AnimController::hash(s.name);
-        s.length = number(j, where, "length", 1, 0, 1e6f);
+        const AnimClip* first = motion(s, j, where);
+        s.lengthFromMotion = first && !j.contains("length");
+        s.length = number(j, where, "length", first ? first->length : 1, 0, 1e6f);
         if (s.length <= 0) fail(where + "/length", "a state's length must be more than 0 seconds");
         s.speed = number(j, where, "speed", 1, -1e6f, 1e6f);
-        s.loop = flag(j, where, "loop", false);
+        s.loop = flag(j, where, "loop", first && first->loop);
         if (j.contains("speedParameter")) {
             std::string p = name(j, where, "speedParameter");
             s.speedParam = c_.findParam(p);
@@ -203,6 +206,13 @@ class AnimControllerParser {
             if (!es.is_array()) fail(where + "/events", "expected an array, found " + jsonType(es));
             for (size_t i = 0; i < es.size(); ++i)
                 s.events.push_back(event(es[i], where + "/events/" + std::to_string(i)));
+        }
+        if (s.motion >= 0 && c_.motions[s.motion].clip) {
+            const AnimClip& clip = *c_.motions[s.motion].clip;
+            for (const AnimClip::Event& e : clip.events)
+                s.events.push_back({std::clamp(e.time / clip.length, 0.0f, 1.0f), e.method, e.arg});
+        }
+        {
             std::stable_sort(s.events.begin(), s.events.end(),
                              [](const AnimController::Event& a, const AnimController::Event& b) {
                                  return a.time < b.time;
@@ -210,6 +220,58 @@ class AnimControllerParser {
         }
         L.stateIndex[s.name] = static_cast<int>(L.states.size());
         L.states.push_back(std::move(s));
+    }
+
+    std::shared_ptr<const AnimClip> clip(const json& j, const std::string& where, const char* key) const {
+        const std::string n = name(j, where, key);
+        if (n.front() == '/' || n.find("..") != std::string::npos || n.find('\\') != std::string::npos)
+            fail(where + "/" + key, "bad clip name '" + n + "'");
+        std::string error;
+        auto c = clips_ ? clips_(n, error) : nullptr;
+        if (!c) fail(where + "/" + key, "clip '" + n + "': " + (error.empty() ? "not found" : error));
+        return c;
+    }
+
+    // The state's "clip" or "blend"; the first clip it plays, or null for none.
+    const AnimClip* motion(AnimController::State& s, const json& j, const std::string& where) {
+        if (j.contains("clip") && j.contains("blend"))
+            fail(where + "/blend", "a state plays a clip or a blend, not both");
+        AnimController::Motion m;
+        if (j.contains("clip")) {
+            m.clip = clip(j, where, "clip");
+        } else if (j.contains("blend")) {
+            const std::string w = where + "/blend";
+            const json& b = j["blend"];
+            object(b, w);
+            keys(b, w, {"param", "clips"});
+            const std::string p = name(b, w, "param");
+            m.param = c_.findParam(p);
+            if (m.param < 0) fail(w + "/param", "no parameter '" + p + "'");
+            if (c_.params[m.param].type != AnimController::ParamType::Float)
+                fail(w + "/param",
+                     "parameter '" + p + "' is " + typeName(c_.params[m.param].type) + ", not a float");
+            if (!b.contains("clips") || !b["clips"].is_array() || b["clips"].empty())
+                fail(w + "/clips", "a blend needs a non-empty array of clips");
+            const json& cs = b["clips"];
+            for (size_t i = 0; i < cs.size(); ++i) {
+                const std::string cw = w + "/clips/" + std::to_string(i);
+                object(cs[i], cw);
+                keys(cs[i], cw, {"clip", "threshold"});
+                AnimController::Motion::Child c;
+                c.clip = clip(cs[i], cw, "clip");
+                if (!cs[i].contains("threshold")) fail(cw + "/threshold", "missing");
+                c.threshold = number(cs[i], cw, "threshold", 0, -1e6f, 1e6f);
+                if (!m.children.empty() && c.threshold <= m.children.back().threshold)
+                    fail(cw + "/threshold", "thresholds must rise");
+                m.children.push_back(std::move(c));
+            }
+        } else {
+            return nullptr;
+        }
+        s.motion = static_cast<int>(c_.motions.size());
+        c_.motions.push_back(std::move(m));
+        const AnimController::Motion& back = c_.motions.back();
+        return back.clip ? back.clip.get() : back.children.front().clip.get();
     }
 
     AnimController::Event event(const json& j, const std::string& where) const {
@@ -331,7 +393,46 @@ class AnimControllerParser {
 
     AnimController& c_;
     const std::string& file_;
+    const AnimController::ClipSource& clips_;
 };
+
+void AnimController::Motion::weights(float v, int& a, int& b, float& t) const {
+    const int n = static_cast<int>(children.size());
+    a = b = 0;
+    t = 0;
+    if (n == 0 || !(v > children[0].threshold)) return;  // NaN reads as the first
+    if (v >= children[n - 1].threshold) {
+        a = b = n - 1;
+        return;
+    }
+    int i = 0;
+    while (i + 2 < n && v >= children[i + 1].threshold) ++i;
+    a = i;
+    b = i + 1;
+    t = (v - children[i].threshold) / (children[i + 1].threshold - children[i].threshold);
+}
+
+float AnimController::Motion::length(const std::vector<Param>& values) const {
+    if (clip) return clip->length;
+    if (children.empty()) return 1;
+    int a, b;
+    float t;
+    weights(param >= 0 && param < static_cast<int>(values.size()) ? values[param].f : 0, a, b, t);
+    return children[a].clip->length + (children[b].clip->length - children[a].clip->length) * t;
+}
+
+float AnimController::stateLength(const State& s, const std::vector<Param>& values) const {
+    if (!s.lengthFromMotion || s.motion < 0) return s.length;
+    return motions[s.motion].length(values);
+}
+
+AnimController::ClipSource AnimController::clipsBeside(const std::string& file) {
+    const size_t slash = file.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : file.substr(0, slash);
+    return [dir](const std::string& name, std::string& error) {
+        return AnimClip::load(dir + "/clips/" + name + ".json", error);
+    };
+}
 
 int AnimController::Layer::findState(std::string_view n) const {
     auto it = stateIndex.find(n);
@@ -359,10 +460,11 @@ int AnimController::hash(std::string_view name) {
 }
 
 std::shared_ptr<const AnimController> AnimController::parse(std::string_view text, const std::string& file,
-                                                            std::string& error) {
+                                                            std::string& error, const ClipSource& clips) {
     auto c = std::make_shared<AnimController>();
     c->source = file;
-    AnimControllerParser p(*c, file);
+    const ClipSource beside = clips ? ClipSource() : clipsBeside(file);
+    AnimControllerParser p(*c, file, clips ? clips : beside);
     try {
         json root;
         try {
@@ -382,6 +484,11 @@ std::shared_ptr<const AnimController> AnimController::parse(std::string_view tex
 }
 
 std::shared_ptr<const AnimController> AnimController::load(const std::string& path, std::string& error) {
+    return load(path, error, {});
+}
+
+std::shared_ptr<const AnimController> AnimController::load(const std::string& path, std::string& error,
+                                                           const ClipSource& clips) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be read";
@@ -389,7 +496,7 @@ std::shared_ptr<const AnimController> AnimController::load(const std::string& pa
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    return parse(ss.str(), path, error);
+    return parse(ss.str(), path, error, clips);
 }
 
 }  // namespace sky

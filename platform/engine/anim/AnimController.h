@@ -8,7 +8,12 @@
 //       "name": "Base", "weight": 1, "ikPass": true, "defaultState": "Idle",    // default: the first state
 //       "states": [ { "name": "Idle", "length": 2, "speed": 1, "loop": true,     // length in seconds
 //                     "speedParameter": "runSpeed",                              // a float, multiplies speed
-//                     "events": [ { "time": 0.5, "method": "footstep", "arg": 1 } ] } ],
+//                     "events": [ { "time": 0.5, "method": "footstep", "arg": 1 } ] },
+//                   { "name": "Wave", "clip": "Wave" },               // poses a Rig; length and loop: the
+//                   clip's { "name": "Move", "blend": { "param": "speed",     // a float; clips by rising
+//                   threshold
+//                       "clips": [ { "clip": "Idle", "threshold": 0 }, { "clip": "Run", "threshold": 1 } ] }
+//                       } ],
 //       "transitions": [ { "from": "Idle", "to": "Hit",                          // "from": "any" too
 //                          "conditions": [ { "param": "isHit" },                 // bool true / trigger
 //                                          { "param": "speed", "mode": "greater", "value": 0.1 } ],
@@ -17,13 +22,19 @@
 //                          "offset": 0,          // normalised start time of the target
 //                          "canTransitionToSelf": false } ] } ] }               // "any" only
 //
+// Clips are scenes/anim/clips/NAME.json beside the controller's folder (AnimClip). A clip state fires the
+// clip's events with its own; a blend tree plays its clips in step (one normalised time), its length is
+// the blend of theirs, and fires no clip events.
+//
 // Condition modes: "true" / "false" (bool), "trigger", "greater" / "less" / "equals" / "notEquals" (float,
 // int). Unknown keys are refused so that a typo does not silently change the machine.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/anim/AnimClip.h"
 #include "platform/engine/core/NameMap.h"
 #include "platform/engine/core/Value.h"
 
@@ -47,6 +58,19 @@ class AnimController {
         std::string method;
         Value arg;  // none, bool, int, float or string
     };
+    // What a state plays on a rig: one clip, or clips blended on a float parameter.
+    struct Motion {
+        struct Child {
+            std::shared_ptr<const AnimClip> clip;
+            float threshold = 0;
+        };
+        std::shared_ptr<const AnimClip> clip;  // a single clip
+        int param = -1;                        // a blend: the float parameter's index
+        std::vector<Child> children;           // a blend: by rising threshold
+        // The blend at `v`: children a and b (a == b at the ends) and b's share.
+        void weights(float v, int& a, int& b, float& t) const;
+        float length(const std::vector<Param>& values) const;  // seconds
+    };
     struct State {
         std::string name;
         int hash = 0;
@@ -55,6 +79,8 @@ class AnimController {
         bool loop = false;
         int speedParam = -1;  // index of a float parameter, or -1
         std::vector<Event> events;
+        int motion = -1;                // index into motions, or -1 (nothing to pose)
+        bool lengthFromMotion = false;  // no "length" given: the motion's
     };
     struct Condition {
         int param = 0;
@@ -88,13 +114,25 @@ class AnimController {
     std::string source;  // the file, for messages
     std::vector<Param> params;
     std::vector<Layer> layers;
+    std::vector<Motion> motions;
+
+    // A state's length in seconds with these parameter values (a blend tree's follows its parameter).
+    float stateLength(const State& s, const std::vector<Param>& values) const;
 
     int findParam(std::string_view name) const;
     int findParam(int hash) const;
 
+    // Where a controller's clips come from: by name, null with `error` when missing or bad. The default
+    // reads clips/NAME.json beside the controller's file.
+    using ClipSource =
+        std::function<std::shared_ptr<const AnimClip>(const std::string& name, std::string& error)>;
+    static ClipSource clipsBeside(const std::string& file);
+
     // A bad description gives null and `error` as "FILE: /json/path: reason".
     static std::shared_ptr<const AnimController> parse(std::string_view text, const std::string& file,
-                                                       std::string& error);
+                                                       std::string& error, const ClipSource& clips = {});
+    static std::shared_ptr<const AnimController> load(const std::string& path, std::string& error,
+                                                      const ClipSource& clips);
     static std::shared_ptr<const AnimController> load(const std::string& path, std::string& error);
 
     // The id animators accept in place of a parameter name (stable across runs).

@@ -48,6 +48,8 @@ void AnimWorld::frame(float dt) {
     for (size_t i = 0; i < np; ++i)
         if (Animation* p = players_[i].get(); p && p->isActiveAndEnabled()) p->advance(dt);
     for (size_t i = 0; i < na; ++i)
+        if (Animator* a = animators_[i].get(); a && a->isActiveAndEnabled()) a->pose();
+    for (size_t i = 0; i < na; ++i)
         if (Animator* a = animators_[i].get(); a && a->ikPass && a->isActiveAndEnabled()) a->runIK();
     if (dirty_) {
         std::erase_if(animators_, [](const Handle<Animator>& h) { return !h; });
@@ -64,13 +66,27 @@ std::shared_ptr<const AnimController> AnimWorld::controller(const std::string& n
             name.find('\\') != std::string::npos) {
             c.error = "bad controller name '" + name + "'";
         } else {
-            const std::string path = Engine::scenesDir() + "/anim/" + name + ".json";
-            c.ctrl = AnimController::load(path, c.error);
+            const std::string dir = Engine::scenesDir() + "/anim";
+            c.ctrl = AnimController::load(dir + "/" + name + ".json", c.error,
+                                          [this, dir](const std::string& clip, std::string& err) {
+                                              return this->clip(dir + "/clips/" + clip + ".json", err);
+                                          });
         }
         it = cache_.emplace(name, std::move(c)).first;
     }
     if (!it->second.ctrl) error = it->second.error;
     return it->second.ctrl;
+}
+
+std::shared_ptr<const AnimClip> AnimWorld::clip(const std::string& path, std::string& error) {
+    auto it = clips_.find(path);
+    if (it == clips_.end()) {
+        CachedClip c;
+        c.clip = AnimClip::load(path, c.error);
+        it = clips_.emplace(path, std::move(c)).first;
+    }
+    if (!it->second.clip) error = it->second.error;
+    return it->second.clip;
 }
 
 }  // namespace sky

@@ -1,7 +1,9 @@
 #pragma once
 // AnimWorld: the scene's animation pass. After every component's onFrame it advances each enabled animator
 // and legacy clip player by the frame time, fires their events, then runs the inverse-kinematics pass.
-// It also keeps the scene's parsed controllers, so many animators share one.
+// Animators with a Rig are then posed from their states' clips, and the inverse-kinematics pass runs last
+// (its hooks, then the limbs' IK). It also keeps the scene's parsed controllers and clips, so many
+// animators share one.
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 
 namespace sky {
 
+class AnimClip;
 class AnimController;
 class Animator;
 class Animation;
@@ -33,7 +36,14 @@ class AnimWorld : public SceneSystem {
     // scenes/anim/NAME.json, read once per scene (a bad file too). Null with `error` when bad.
     std::shared_ptr<const AnimController> controller(const std::string& name, std::string& error);
 
+    // A clip file, read once per scene (a bad file too). Null with `error` when bad.
+    std::shared_ptr<const AnimClip> clip(const std::string& path, std::string& error);
+
   private:
+    struct CachedClip {
+        std::shared_ptr<const AnimClip> clip;
+        std::string error;
+    };
     struct Cached {
         std::shared_ptr<const AnimController> ctrl;
         std::string error;
@@ -42,6 +52,7 @@ class AnimWorld : public SceneSystem {
     std::vector<Handle<Animation>> players_;
     bool dirty_ = false;
     NameMap<Cached> cache_;
+    NameMap<CachedClip> clips_;
 };
 
 }  // namespace sky

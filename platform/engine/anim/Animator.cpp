@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "platform/engine/anim/AnimWorld.h"
+#include "platform/engine/anim/LimbIK.h"
+#include "platform/engine/anim/Rig.h"
 #include "platform/engine/core/Log.h"
+#include "platform/engine/core/Object.h"
 #include "platform/engine/core/Scene.h"
 
 namespace sky {
@@ -100,6 +103,7 @@ void Animator::reflect(Reflector<Animator>& r) {
 
 void Animator::onEnable() {
     scene().system<AnimWorld>().add(*this);
+    rigLooked_ = false;
     if (wasDisabled_ && !keepStateOnDisable) resetState();
     wasDisabled_ = false;
 }
@@ -375,14 +379,16 @@ void Animator::crossFade(std::string_view state, float duration, int layer, floa
 
 float Animator::rate(const AnimController::State& s) const {
     const float k = s.speedParam >= 0 ? values_[s.speedParam].f : 1.0f;
-    return s.speed * k / s.length;
+    const float len = ctrl_->stateLength(s, values_);
+    return len > 0 ? s.speed * k / len : 0.0f;
 }
 
 Animator::StateInfo Animator::currentState(int layer) {
     if (!ensureLoaded() || layer < 0 || layer >= static_cast<int>(runs_.size())) return {};
     const Run& r = runs_[layer];
     const AnimController::State& s = ctrl_->layers[layer].states[r.state];
-    return {s.name, r.time, s.length, rate(s) * s.length, s.loop};
+    const float len = ctrl_->stateLength(s, values_);
+    return {s.name, r.time, len, rate(s) * len, s.loop};
 }
 
 Animator::StateInfo Animator::nextState(int layer) {
@@ -390,7 +396,8 @@ Animator::StateInfo Animator::nextState(int layer) {
     const Run& r = runs_[layer];
     if (r.next < 0) return {};
     const AnimController::State& s = ctrl_->layers[layer].states[r.next];
-    return {s.name, r.nextTime, s.length, rate(s) * s.length, s.loop};
+    const float len = ctrl_->stateLength(s, values_);
+    return {s.name, r.nextTime, len, rate(s) * len, s.loop};
 }
 
 bool Animator::isInState(std::string_view name, int layer) {
@@ -589,6 +596,46 @@ void Animator::advance(float dt) {
     }
 }
 
+// ---- posing
+
+bool Animator::posesRig() {
+    if (!ctrl_ || ctrl_->motions.empty()) return false;
+    if (!rigLooked_) {
+        rig_ = getComponent<Rig>();
+        rigLooked_ = true;
+    }
+    const Rig* r = rig_.get();
+    return r && r->bound();
+}
+
+void Animator::pose() {
+    if (!posesRig()) return;
+    Rig& rig = *rig_;
+    pose_.rest();
+    for (size_t li = 0; li < runs_.size(); ++li) {
+        const AnimController::Layer& L = ctrl_->layers[li];
+        const Run& r = runs_[li];
+        const float lw = li == 0 ? 1.0f : r.weight;
+        if (!(lw > 0)) continue;
+        const float into =
+            r.next >= 0 && r.blendDuration > 0 ? std::clamp(r.blend / r.blendDuration, 0.0f, 1.0f) : 0.0f;
+        layerPose_.clear();
+        layerPose_.add(*ctrl_, L.states[r.state], values_, r.time, 1 - into);
+        if (r.next >= 0) layerPose_.add(*ctrl_, L.states[r.next], values_, r.nextTime, into);
+        const float covered = layerPose_.weight;  // states without clips leave the rest to what is below
+        if (!(covered > 0)) continue;
+        layerPose_.normalize();
+        pose_.mix(layerPose_, lw * covered);
+    }
+    const float k = rig.scale();
+    for (int b = 0; b < Rig::kBones; ++b) {
+        Object* o = rig.bone(b);
+        if (!o) continue;
+        o->setLocalRotation(rig.restRotation(b) * pose_.rot[b]);
+        o->setLocalPosition(rig.restPosition(b) + pose_.off[b] * k);
+    }
+}
+
 // ---- inverse kinematics
 
 void Animator::runIK() {
@@ -611,7 +658,34 @@ void Animator::runIK() {
             if (!inIK_ || !isActiveAndEnabled()) break;
         }
     }
+    const bool solve = inIK_ && isActiveAndEnabled();
     inIK_ = false;
+    if (solve && posesRig()) solveLimbs(*rig_);
+}
+
+void Animator::solveLimbs(Rig& rig) {
+    struct Limb {
+        IKGoal goal;
+        int upper, middle, end;
+        Vec3 hint;  // where the middle joint points, in the character's space
+    };
+    static constexpr Limb kLimbs[] = {
+        {IKGoal::LeftHand, Rig::LeftUpperArm, Rig::LeftForearm, Rig::LeftHand, {-0.3f, -0.4f, -1}},
+        {IKGoal::RightHand, Rig::RightUpperArm, Rig::RightForearm, Rig::RightHand, {0.3f, -0.4f, -1}},
+        {IKGoal::LeftFoot, Rig::LeftThigh, Rig::LeftShin, Rig::LeftFoot, {0, 0, 1}},
+        {IKGoal::RightFoot, Rig::RightThigh, Rig::RightShin, Rig::RightFoot, {0, 0, 1}},
+    };
+    const Quat body = object().rotation();
+    for (const Limb& l : kLimbs) {
+        const Goal& g = goals_[idx(l.goal)];
+        if (!(g.posWeight > 0) && !(g.rotWeight > 0)) continue;
+        Object* u = rig.bone(l.upper);
+        Object* m = rig.bone(l.middle);
+        Object* e = rig.bone(l.end);
+        if (!u || !m || !e) continue;
+        LimbIK::solve(*u, *m, *e, g.pos, g.posWeight, body * l.hint);
+        LimbIK::orient(*e, g.rot, g.rotWeight);
+    }
 }
 
 bool Animator::acceptIK(const char* what) {

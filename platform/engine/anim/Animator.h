@@ -4,8 +4,11 @@
 // transitions on conditions and exit times, events that call reflected methods by name on this object's
 // components, and inverse-kinematics goals set by this object's onIK hooks.
 //
-// There is no skeleton to pose: playback is the states' normalised times and blends, and the IK goals are
-// stored for the game, the tests and the window to read.
+// With a Rig on the same object, states that play clips ("clip", or a "blend" tree on a float parameter)
+// pose its bones every frame: the current state blended into the next over a transition, layers mixed over
+// the base by their weights. After the onIK hooks, hand and foot goals with a weight bend their limbs
+// (LimbIK) and turn the hand or foot. Without a rig, playback is the states' times and blends, and the IK
+// goals are only stored for the game, the tests and the window to read.
 //
 // Times: normalizedTime counts loops (1.5 is halfway through the second pass); a state that does not loop
 // holds its last pose past 1. Transitions and crossFade blend over seconds of the animator's own time, so
@@ -18,10 +21,13 @@
 #include <vector>
 
 #include "platform/engine/anim/AnimController.h"
+#include "platform/engine/anim/AnimPose.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/ParamHost.h"
 
 namespace sky {
+
+class Rig;
 
 class Animator : public Component, public ParamHost {
     SKY_COMPONENT(Animator, Component)
@@ -117,7 +123,9 @@ class Animator : public Component, public ParamHost {
 
     // ---- driven by AnimWorld
     void advance(float dt);
+    void pose();  // the rig's bones from the states' clips
     void runIK();
+    bool posesRig();  // a bound Rig on this object and clips in the controller
 
   private:
     struct Goal {
@@ -155,7 +163,12 @@ class Animator : public Component, public ParamHost {
     std::string baseState() const;
     void setBaseState(std::string s);
 
+    void solveLimbs(Rig& rig);
+
     std::shared_ptr<const AnimController> ctrl_;
+    Handle<Rig> rig_;
+    bool rigLooked_ = false;
+    AnimPose pose_, layerPose_;
     std::string loadedName_;
     bool loadTried_ = false;
     std::string error_;

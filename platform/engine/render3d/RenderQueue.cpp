@@ -73,7 +73,7 @@ void RenderQueue::build(const Scene& scene, const View& view) {
             continue;
         }
         const Object& o = r->object();
-        if (&o.scene() != &scene || !r->isActiveAndEnabled()) continue;
+        if (&o.scene() != &scene || !r->isActiveAndEnabled() || !r->drawsShape()) continue;
         if ((view.cullingMask & (1 << (o.layer() & 31))) == 0) continue;
         const glm::mat4 model = o.localToWorld();
         const Bounds local = r->localBounds();

@@ -55,6 +55,9 @@ class Renderer : public Component {
     std::vector<std::string> materialNames() const;
     void setMaterialNames(std::vector<std::string> names);
 
+    // False when others draw this renderer's body (a skinned renderer with a rig).
+    virtual bool drawsShape() const { return true; }
+
     // ---- space
     virtual Bounds localBounds() const = 0;  // in the object's own space
     Bounds bounds() const;                   // world-space box around it
