@@ -90,7 +90,7 @@ TEST(AnimClip, BadFilesAreRefusedWithFilePlaceAndReason) {
     }
     std::string err;
     EXPECT_FALSE(AnimClip::load("/no/such/clip.json", err));
-    EXPECT_EQ(err, "/no/such/clip.json: cannot read the file");
+    EXPECT_EQ(err, "/no/such/clip.json: cannot be read");
 }
 
 TEST(AnimController, StatesPlayClipsAndBlendTreesOnAFloat) {

@@ -236,14 +236,9 @@ std::shared_ptr<const AnimClip> AnimClip::parse(std::string_view text, const std
 }
 
 std::shared_ptr<const AnimClip> AnimClip::load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read the file";
-        return nullptr;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path, error);
+    std::string text;
+    if (!jsontext::readFile(path, text, error)) return nullptr;
+    return parse(text, path, error);
 }
 
 }  // namespace sky

@@ -489,14 +489,9 @@ std::shared_ptr<const AnimController> AnimController::load(const std::string& pa
 
 std::shared_ptr<const AnimController> AnimController::load(const std::string& path, std::string& error,
                                                            const ClipSource& clips) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return nullptr;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), path, error, clips);
+    std::string text;
+    if (!jsontext::readFile(path, text, error)) return nullptr;
+    return parse(text, path, error, clips);
 }
 
 }  // namespace sky

@@ -1,6 +1,8 @@
 #include "platform/engine/core/JsonText.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace sky::jsontext {
 
@@ -22,6 +24,18 @@ std::string syntaxMessage(std::string_view text, const nlohmann::json::parse_err
     std::string what = e.what();
     if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
     return "line " + std::to_string(line) + ", column " + std::to_string(col) + ": " + what;
+}
+
+bool readFile(const std::string& path, std::string& text, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return true;
 }
 
 }  // namespace sky::jsontext
