@@ -7,7 +7,9 @@
 # Usage: tools/frame_ratio.sh [SKYHOOK_BINARY] [--crowd N] [--base BASE_BINARY] [--runs R] [--scenes "A B"]
 #   --crowd N   also place N capsule characters around the camera (skyhook --crowd), a load for the 3D pass
 #   --base B    run B too, back to back with the binary R times, and show the window frame's ratio to B's
-#               (B must know --crowd when it is given)
+#               (B must know --crowd when it is given; each binary reads the scenes beside it)
+#   --runs R    R rounds; with more than one, a last line per scene gives the median and the best of each
+#               and their ratios (a busy machine slows single runs a lot; the best is the least disturbed)
 # Defaults: build/release/skyhook, no crowd, no base, 1 run, MainMenu and GamePlay.
 set -euo pipefail
 bin=build/release/skyhook
@@ -71,7 +73,11 @@ if [ -n "$base" ]; then
 else
   printf '%-10s %4s %12s %12s %10s %12s\n' scene run headless_ms window_ms ratio allocs/frame
 fi
+# summary SCENE VALUES...: "median best" of the values.
+stat() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { printf "%s %s", v[int((NR + 1) / 2)], v[1] }'; }
+
 for s in "${scenes[@]}"; do
+  ws=() bs=()
   for ((r = 1; r <= runs; ++r)); do
     rm -rf "$tmp/data" && mkdir -p "$tmp/data"
     "$bin" --quiet --headless --stats --frames "$frames" --scene "$s" --data-dir "$tmp/data" "${extra[@]}" \
@@ -79,10 +85,12 @@ for s in "${scenes[@]}"; do
     h="$(field "$tmp/$s.headless.log" stats work_ms)"
     window "$bin" "$s" "$tmp/$s.window.log"
     w="$(field "$tmp/$s.window.log" stats work_ms)"
+    ws+=("$w")
     a="$(field "$tmp/$s.window.log" allocs per_frame)"
     if [ -n "$base" ]; then
       window "$base" "$s" "$tmp/$s.base.log"
       bw="$(field "$tmp/$s.base.log" stats work_ms)"
+      bs+=("$bw")
       awk -v s="$s" -v r="$r" -v h="$h" -v w="$w" -v b="$bw" -v a="$a" \
         'BEGIN { printf "%-10s %4d %12.5f %12.3f %14.3f %10.2f %12s\n", s, r, h, w, b, (b > 0 ? w / b : 0), a }'
     else
@@ -90,4 +98,15 @@ for s in "${scenes[@]}"; do
         'BEGIN { printf "%-10s %4d %12.5f %12.3f %10s %12s\n", s, r, h, w, (h > 0 ? sprintf("%.0f", w / h) : "-"), a }'
     fi
   done
+  if [ "$runs" -gt 1 ]; then
+    read -r wm wb <<<"$(stat "${ws[@]}")"
+    if [ -n "$base" ]; then
+      read -r bm bb <<<"$(stat "${bs[@]}")"
+      awk -v s="$s" -v wm="$wm" -v wb="$wb" -v bm="$bm" -v bb="$bb" 'BEGIN {
+        printf "%-10s median window %.3f ms vs base %.3f ms: %.2f; best %.3f vs %.3f: %.2f\n",
+               s, wm, bm, wm / bm, wb, bb, wb / bb }'
+    else
+      awk -v s="$s" -v wm="$wm" -v wb="$wb" 'BEGIN { printf "%-10s median window %.3f ms, best %.3f ms\n", s, wm, wb }'
+    fi
+  fi
 done

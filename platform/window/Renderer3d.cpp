@@ -31,34 +31,30 @@ layout(location = 2) in mat4 iModel;   // 2..5, per instance
 layout(location = 6) in mat3 iNormal;  // 6..8
 layout(location = 9) in vec4 iColor;
 uniform mat4 uViewProj;
-out vec3 vNormal;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
 out vec3 vWorld;
 out vec4 vColor;
 void main() {
     vec4 world = iModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
-    vNormal = iNormal * aNormal;
-    vColor = iColor;
+    // Lit per vertex: the faces of boxes are flat and round shapes fine enough that it reads the same,
+    // and the software renderer's pixels are what a frame costs.
+    float diffuse = max(dot(normalize(iNormal * aNormal), -uLightDir), 0.0);
+    vColor = vec4(iColor.rgb * (uAmbient + uLightColor * diffuse), iColor.a);
     gl_Position = uViewProj * world;
 })";
-
 const char* kLitFs = R"(#version 330 core
-in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 frag;
 void main() {
-    vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -uLightDir), 0.0);
-    vec3 c = vColor.rgb * (uAmbient + uLightColor * diffuse);
     float fog = clamp((distance(vWorld, uCamPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-    frag = vec4(mix(c, uFogColor, fog), vColor.a);
+    frag = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
 })";
 
 const char* kFlatVs = R"(#version 330 core

@@ -63,6 +63,8 @@ TEST_F(Render3dQueueTest, KeepsWhatTheCameraCanSeeAndNothingElse) {
         {"just past the left edge, but its sphere reaches in", {-9.5f, 0, 10}, Vec3(1), true},
         {"above the view", {0, 30, 10}, Vec3(1), false},
         {"beyond the far plane", {0, 0, 1200}, Vec3(1), false},
+        {"a speck: a centimetre 900 units away", {0, 0, 900}, Vec3(0.01f), false},
+        {"small but more than a pixel", {0, 0, 900}, Vec3(2), true},
         {"behind but large enough to reach the view", {0, 0, -5}, Vec3(30), true},
     };
     for (const auto& c : cases) {

@@ -78,9 +78,11 @@ void RenderQueue::build(const Scene& scene, const View& view) {
         const glm::mat4 model = o.localToWorld();
         const Bounds local = r->localBounds();
         const Vec3 centre(model * Vec4(local.center(), 1.f));
-        const float scale =
-            std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-        const float radius = glm::length(local.size()) * 0.5f * scale;
+        // The sphere around the box, grown by the greatest scale of any axis: one square root.
+        const float scale2 =
+            std::max({glm::dot(Vec3(model[0]), Vec3(model[0])), glm::dot(Vec3(model[1]), Vec3(model[1])),
+                      glm::dot(Vec3(model[2]), Vec3(model[2]))});
+        const float radius = 0.5f * std::sqrt(glm::dot(local.size(), local.size()) * scale2);
         bool inside = true;
         for (const Vec4& p : frustum)
             if (glm::dot(Vec3(p), centre) + p.w < -radius) {
@@ -91,17 +93,23 @@ void RenderQueue::build(const Scene& scene, const View& view) {
             ++culled_;
             continue;
         }
+        const float depth = glm::dot(centre - view.eye, view.forward);
+        // Its size on the screen picks the level of detail; a speck smaller than a pixel is left out.
+        int level = 0;
+        const int shape = std::clamp(static_cast<int>(r->shape), 0, ShapeMesh::kShapes - 1);
+        if (view.orthographic || depth > radius) {
+            const float px = radius * view.pixelsPerUnit / (view.orthographic ? 1.f : depth);
+            if (px < kSpeckPixels) {
+                ++culled_;
+                continue;
+            }
+            if (ShapeMesh::levels(Primitive(shape)) > 1)
+                level = px >= kLevelPixels[0] ? 0 : px >= kLevelPixels[1] ? 1 : 2;
+        }
         const glm::mat3 basis(model);
         const float det = glm::determinant(basis);
         const Vec4 color = r->color();
         const bool transparent = color.w < 1.f;
-        const float depth = glm::dot(centre - view.eye, view.forward);
-        int level = 0;
-        const int shape = std::clamp(static_cast<int>(r->shape), 0, ShapeMesh::kShapes - 1);
-        if (ShapeMesh::levels(Primitive(shape)) > 1 && (view.orthographic || depth > radius)) {
-            const float px = radius * view.pixelsPerUnit / (view.orthographic ? 1.f : depth);
-            level = px >= kLevelPixels[0] ? 0 : px >= kLevelPixels[1] ? 1 : 2;
-        }
         const glm::mat3 normal = std::fabs(det) > 1e-12f ? glm::inverseTranspose(basis) : basis;
         entries_.push_back({keyOf(transparent, det < 0, shape, level), transparent ? depth : depth - radius,
                             static_cast<int>(gathered_.size())});

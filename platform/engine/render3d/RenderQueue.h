@@ -2,7 +2,7 @@
 // RenderQueue: what one camera's frame draws, gathered from the enabled renderers (Renderer::enabledList)
 // rather than by walking the scene. Renderers outside the view (by bounding sphere against the frustum's
 // planes) or off the camera's layers are left out. Round shapes far away take a coarser level of detail
-// (ShapeMesh), by the size of their bounding sphere on the screen.
+// (ShapeMesh), by the size of their bounding sphere on the screen, and specks under a pixel are dropped.
 //
 // The result is instances in batches of one shape and level, ready for instanced draws: opaque batches
 // first, each sorted front to back and the batches by their nearest member (so the depth test rejects as
@@ -47,12 +47,15 @@ class RenderQueue {
     };
     // Projected radii, in pixels, below which a round shape takes level 1, then level 2.
     static constexpr float kLevelPixels[2] = {48.f, 16.f};
+    // Renderers whose sphere is smaller on the screen than this radius, in pixels, are not drawn at all: far
+    // bones of a character, bolts on a distant car.
+    static constexpr float kSpeckPixels = 0.5f;
 
     void build(const Scene& scene, const View& view);
 
     const std::vector<DrawInstance>& instances() const { return instances_; }
     const std::vector<DrawBatch>& batches() const { return batches_; }
-    int culled() const { return culled_; }  // renderers of the scene outside the view last build
+    int culled() const { return culled_; }  // renderers of the scene left out (view, specks) last build
 
   private:
     struct Entry {
