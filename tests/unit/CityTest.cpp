@@ -172,6 +172,8 @@ TEST_F(CityTest, GamePlacesStandOnWalkableGroundAndTheShantiRoofOnlyByRope) {
     for (auto& h : lm->taxiPassengerDest) places.push_back(h.get());
     places.push_back(lm->ambulanceDest.get());
     for (Object* c : lm->missionStartPoints->children()) places.push_back(c);
+    for (auto& level : lm->levels)  // its enemies, the injured and where they are brought
+        for (Object* c : level->children()) places.push_back(c);
     ASSERT_EQ(lm->startingPoints.size(), 13u);
 
     NavWorld& nav = scene().system<NavWorld>();
