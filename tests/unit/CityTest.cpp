@@ -190,6 +190,18 @@ TEST_F(CityTest, GamePlacesStandOnWalkableGroundAndTheShantiRoofOnlyByRope) {
         for (Collider* c : in) EXPECT_TRUE(c->isTrigger()) << c->object().path();
     }
 
+    // Pedestrians keep to area 0 (sidewalks, squares, parks); the carriageways are area 1.
+    struct Floor {
+        Vec3 at;
+        int mask;
+    };
+    for (const Floor& f : {Floor{{0, 0, -40}, 1 << 1}, Floor{{8.5f, 0, -40}, 1 << 0},
+                           Floor{{-120, 0, -120}, 1 << 0}, Floor{{120, 0, 0}, 1 << 1}}) {
+        NavHit hit;
+        ASSERT_TRUE(nav.samplePosition(f.at, 1, hit));
+        EXPECT_EQ(hit.mask, f.mask) << f.at.x << " " << f.at.z;
+    }
+
     // The roof is floor for the orcs of its level, but no path leads up there from the street.
     Object* shanti = scene().find("/City/ShantiPlaza/ShantiBuilding");
     ASSERT_TRUE(shanti);
