@@ -103,7 +103,7 @@ TEST_F(FollowCameraTest, DistanceComesFromItsSlider) {
     s->setMinValue(1);
     s->setMaxValue(10);
     s->setValue(7);
-    cam->distanceSlider = s;
+    cam->distanceSlider = o;
     cam->takeDistanceFromSlider();
     EXPECT_EQ(cam->distance, 7);
     Engine::frame(1 / 60.0);

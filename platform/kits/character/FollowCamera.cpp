@@ -32,7 +32,8 @@ void FollowCamera::reflect(Reflector<FollowCamera>& r) {
 }
 
 void FollowCamera::takeDistanceFromSlider() {
-    if (const Slider* s = distanceSlider.get()) distance = s->value();
+    if (const Object* o = distanceSlider.get())
+        if (const Slider* s = o->getComponent<Slider>()) distance = s->value();
 }
 
 void FollowCamera::snapBehind() {

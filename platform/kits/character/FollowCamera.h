@@ -16,13 +16,11 @@
 
 namespace sky {
 
-class Slider;
-
 class FollowCamera : public Component {
     SKY_COMPONENT(FollowCamera, Component)
   public:
     Handle<Object> target;
-    Handle<Slider> distanceSlider;
+    Handle<Object> distanceSlider;  // an object with a Slider
     float distance = 4;
     float pivotHeight = 0.7f;
     float shoulder = 0.6f;
