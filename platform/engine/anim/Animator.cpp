@@ -683,8 +683,7 @@ void Animator::solveLimbs(Rig& rig) {
         Object* m = rig.bone(l.middle);
         Object* e = rig.bone(l.end);
         if (!u || !m || !e) continue;
-        LimbIK::solve(*u, *m, *e, g.pos, g.posWeight, body * l.hint);
-        LimbIK::orient(*e, g.rot, g.rotWeight);
+        LimbIK::solve(*u, *m, *e, g.pos, g.posWeight, body * l.hint, g.rot, g.rotWeight);
     }
 }
 
