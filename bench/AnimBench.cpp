@@ -29,7 +29,8 @@ class AnimBenchReach : public Component {
     void onIK(int) override {
         Animator* a = getComponent<Animator>();
         phase += 0.05f;
-        const Vec3 p = object().transformPoint({0.3f * std::sin(phase), 0.5f + 0.2f * std::cos(phase), 0.45f});
+        const Vec3 p =
+            object().transformPoint({0.3f * std::sin(phase), 0.5f + 0.2f * std::cos(phase), 0.45f});
         for (Animator::IKGoal g : {Animator::IKGoal::LeftHand, Animator::IKGoal::RightHand}) {
             a->setIKPosition(g, p);
             a->setIKPositionWeight(g, 1);
@@ -56,10 +57,12 @@ void startCrowd() {
         std::ofstream out(file);
         out << "{ \"name\": \"Crowd\", \"objects\": [";
         for (int i = 0; i < kCharacters; ++i) {
-            out << (i ? "," : "") << "{ \"name\": \"Guy" << i << "\", \"position\": [" << (i % 20) * 2 << ", 1, "
-                << (i / 20) * 2 << "], \"components\": [ { \"class\": \"SkinnedMeshRenderer\" },"
-                << " { \"class\": \"Rig\" }, { \"class\": \"Animator\", \"fields\": { \"controller\": \"Hero\","
-                << " \"ikPass\": true } } ], \"children\": [ { \"template\": \"HumanRig\", \"name\": \"Body\","
+            out << (i ? "," : "") << "{ \"name\": \"Guy" << i << "\", \"position\": [" << (i % 20) * 2
+                << ", 1, " << (i / 20) * 2 << "], \"components\": [ { \"class\": \"SkinnedMeshRenderer\" },"
+                << " { \"class\": \"Rig\" }, { \"class\": \"Animator\", \"fields\": { \"controller\": "
+                   "\"Hero\","
+                << " \"ikPass\": true } } ], \"children\": [ { \"template\": \"HumanRig\", \"name\": "
+                   "\"Body\","
                 << " \"position\": [0, -1, 0] } ] }";
         }
         out << "] }";
