@@ -197,7 +197,8 @@ def cameras():
                    comps=[comp("Camera", fieldOfView=60, depth=depth), *comps])
     hx, hy, hz = HERO_START
     return [cam("MainCamera", "mainCam", (hx, hy + 3, hz - 7), (15, 0, 0), tag="MainCamera",
-                comps=[comp("AudioListener"), comp("FollowCamera", target="#player", distance=4)]),
+                comps=[comp("AudioListener"), comp("FollowCamera", target="#player", distance=4,
+                                                    distanceSlider="#camDistanceSlider")]),
             cam("TankCamera", "tankCam", (TANK_AT[0], TANK_AT[1] + 5, TANK_AT[2] - 12), (15, 0, 0), active=False,
                 depth=1),
             # The helicopter's camera circles it under a drag and the helicopter turns with it.
@@ -238,6 +239,17 @@ def main_canvas():
                    button("ResetRopeButton", "Reset", id="resetRopeBtn", anchor=(1, 0), pos=(-420, 360),
                           size=(120, 120), press=[call("toggleResetGrapling", "true")],
                           release=[call("toggleResetGrapling", "false")]),
+                   obj("KickButton", text("Label", "Kick", size=(140, 140), font=36, color=CONTROL_TEXT),
+                       id="kickBtn",
+                       comps=[rect((1, 0), (-420, 540), (140, 140)), comp("Image", color=[1, 1, 1, 0.5]),
+                              comp("VirtualButton", buttonName="kick")]),
+                   # The follow camera's distance, and a tap that brings it near.
+                   obj("CamDistanceSlider", id="camDistanceSlider",
+                       comps=[rect((0, 1), (260, -150), (320, 40)), comp("Image", color=[1, 1, 1, 0.35]),
+                              comp("Slider", minValue=2, maxValue=8, value=4,
+                                   onValueChanged=["#mainCam.takeDistanceFromSlider()"])]),
+                   button("CamNearButton", "Near", call("camDistance"), id="camNearBtn", anchor=(0, 1),
+                          pos=(480, -150), size=(100, 60)),
                    # The powers by the names the power shop gives them; every control clears the banner.
                    button("AirThrowButton", "Air Power", id="airThrowBtn", anchor=(1, 0), pos=(-620, 180),
                           size=(140, 140), press=[call("toggleAirThrow", "true")],

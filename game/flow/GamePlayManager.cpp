@@ -19,6 +19,7 @@
 #include "platform/engine/core/Scene.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/kits/character/Character.h"
 #include "platform/services/OpenAddress.h"
 
 namespace sky {
@@ -458,7 +459,13 @@ void GamePlayManager::ResetHadukin2() {}       // arrives with the powers
 void GamePlayManager::ResetHadukin3() {}       // arrives with the powers
 void GamePlayManager::hadukin(bool) {}         // arrives with the powers
 void GamePlayManager::toggleAirThrow(bool) {}  // arrives with the powers
-void GamePlayManager::camDistance() {}         // arrives with the cameras
+void GamePlayManager::camDistance() {
+    Object* cam = mainCam.get();
+    FollowCamera* follow = cam ? cam->getComponent<FollowCamera>() : nullptr;
+    if (!follow) return;
+    follow->takeDistanceFromSlider();
+    follow->distance = kCamDistance;
+}
 
 // ---- city jobs
 

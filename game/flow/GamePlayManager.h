@@ -65,6 +65,7 @@ class GamePlayManager : public Component {
 
     static constexpr int kLevels = 13;
     static constexpr int kFreeMissionReward = 300;
+    static constexpr float kCamDistance = 2.5f;  // the follow camera's distance after camDistance
     // Kills that end level n (index n); 0: the level ends only by a direct LevelComplete.
     static constexpr int kTargets[kLevels + 1] = {0, 2, 0, 3, 3, 0, 4, 5, 5, 0, 2, 4, 3, 5};
     static int targetKills(int level);            // 0 when the level has no kill target
@@ -114,7 +115,7 @@ class GamePlayManager : public Component {
     void ResetHadukin3();                // arrives with the powers
     void hadukin(bool val);              // arrives with the powers
     void toggleAirThrow(bool val);       // arrives with the powers
-    void camDistance();                  // arrives with the cameras
+    void camDistance();                  // the follow camera: its slider's distance, then kCamDistance
 
     // ---- city jobs
     void startTaxiMission();                                             // arrives with the jobs
