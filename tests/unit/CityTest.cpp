@@ -190,6 +190,14 @@ TEST_F(CityTest, GamePlacesStandOnWalkableGroundAndTheShantiRoofOnlyByRope) {
         for (Collider* c : in) EXPECT_TRUE(c->isTrigger()) << c->object().path();
     }
 
+    // On foot from the hospital, where a fallen hero comes back, to every level's start: across the
+    // bridges, through the castle's and the army base's gates.
+    for (auto& start : lm->startingPoints) {
+        NavPath walk;
+        nav.calculatePath(lm->ambulanceDest->position(), start->position(), walk);
+        EXPECT_EQ(walk.status, NavPath::Status::Complete) << start->path();
+    }
+
     // Pedestrians keep to area 0 (sidewalks, squares, parks); the carriageways are area 1.
     struct Floor {
         Vec3 at;
