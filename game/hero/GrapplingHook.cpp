@@ -209,6 +209,9 @@ void GrapplingHook::resetRope() {
     setAnimBool("crawl", false);
     setAnimBool("fly", false);
     if (AudioSource* s = graplingSound.get()) s->stop();
+    // Dropped off a wall he is on his feet, whatever lies below: the crawl stick would otherwise stay in
+    // his hands on the ground, jumping the body about past walls, with no way to walk.
+    if (flyCheck) endCrawl();
 }
 
 void GrapplingHook::crawlMove(float dt) {
@@ -228,17 +231,21 @@ void GrapplingHook::probeSurface(float dt) {
     }
     if (isFlying || !flyCheck) return;
     // Over the edge: stand up on top.
-    flyCheck = false;
-    setAnimBool("crawl", false);
-    showObject(crawlJoyStick, false);
-    showObject(moveJoyStick, true);
-    GC::isStafing = true;
+    endCrawl();
     h.setLocalEulerAngles({0, h.localEulerAngles().y, 0});
     setKinematic(false);
     moveDir = Vec3(0, 0, kClimbOverPush);
     if (RigidBody* b = rb.get())
         b->movePosition(b->position() + object().transformDirection(moveDir) * playerRayDistance * dt +
                         Vec3(0, feetBelow(), 0));
+}
+
+void GrapplingHook::endCrawl() {
+    flyCheck = false;
+    setAnimBool("crawl", false);
+    showObject(crawlJoyStick, false);
+    showObject(moveJoyStick, true);
+    GC::isStafing = true;
     if (Object* stick = crawlJoyStick.get())
         if (Joystick* j = stick->getComponent<Joystick>()) j->resetToZero();
 }

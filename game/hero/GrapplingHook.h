@@ -5,7 +5,8 @@
 // towards `bringPosition`. An anchored rope holds the hero still for half a second, then flies him in a
 // straight line to the anchor at `speed`; on arrival he sticks to the surface and crawls on it with the
 // crawl stick ("Mouse X1" / "Mouse Y1") until a probe below his feet finds nothing, where he stands up on
-// top. Space held, or GameConstants::resetGrapling, drops him out of the rope.
+// top. Space held, or GameConstants::resetGrapling, drops him out of the rope (and off a wall he clings to:
+// he is on his feet again with the movement stick, wherever he lands).
 //
 // The rope takes the rigid body from the character controller by making it kinematic (anchored, flying,
 // crawling) and gives it back when he stands up or is reset.
@@ -82,6 +83,7 @@ class GrapplingHook : public Component {
   private:
     void BringIt();
     void resetRope();
+    void endCrawl();  // flyCheck off, the movement stick back, isStafing set
     void crawlMove(float dt);
     void probeSurface(float dt);
     void pullStep(float dt);

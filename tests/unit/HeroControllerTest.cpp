@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/hero/PlayerDeath.h"
 #include "game/state/GameConstants.h"
 #include "platform/engine/anim/Animator.h"
@@ -248,4 +250,45 @@ TEST_F(PhysicalHeroTest, AKickHitsEachEnemyItTouchesOnce) {
     Input::tapButton("kick");
     run(0.5f);
     EXPECT_EQ(target->kicks, 2) << "the next kick lands again";
+}
+
+TEST_F(PhysicalHeroTest, WalksUpAGentleSlopeButNotASteepOne) {
+    struct Case {
+        float degrees;
+        bool climbs;
+    } cases[] = {{20, true}, {60, false}};
+    for (const Case& c : cases) {
+        // A long ramp rising along +z from z = 2, under the hero's path.
+        Object* ramp = box({0, 0, 0}, {4, 1, 40});
+        ramp->setEulerAngles({-c.degrees, 0, 0});
+        const float s = std::sin(c.degrees * kDeg2Rad), k = std::cos(c.degrees * kDeg2Rad);
+        ramp->setPosition(Vec3(0, -0.5f * k, 2) + Vec3(0, s, k) * 20.f);
+        hero->setPosition({0, 1, 0});
+        body->setVelocity({0, 0, 0});
+        Input::setAxis("Vertical", 1);
+        run(2);
+        Input::setAxis("Vertical", 0);
+        run(0.5f);
+        if (c.climbs)
+            EXPECT_GT(hero->position().y, 2.5f) << c.degrees << " degrees";
+        else
+            EXPECT_LT(hero->position().y, 1.6f) << c.degrees << " degrees";
+        ramp->destroy();
+        run(0.1f);
+    }
+}
+
+TEST_F(PhysicalHeroTest, TurnsTowardsTheMovementOrAlongTheCameraWhileStrafing) {
+    Object* cam = Engine::scene()->createObject("Cam");
+    cam->setEulerAngles({10, 0, 0});  // looking along +z, a little down
+    ctrl->camera = cam;
+    Input::setAxis("Horizontal", 1);  // to the camera's right: +x
+    run(0.5f);
+    EXPECT_NEAR(glm::dot(hero->forward(), Vec3(1, 0, 0)), 1, 1e-3) << "faces where he runs";
+    EXPECT_GT(hero->position().x, 1.2f);
+    ctrl->strafe = true;
+    run(0.5f);
+    EXPECT_NEAR(glm::dot(hero->forward(), Vec3(0, 0, 1)), 1, 1e-3) << "turned along the camera";
+    EXPECT_NEAR(hero->forward().y, 0, 1e-4) << "upright";
+    Input::setAxis("Horizontal", 0);
 }
