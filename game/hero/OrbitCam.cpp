@@ -46,12 +46,17 @@ void OrbitCam::onCreate() {
 void OrbitCam::onLateFrame() {
     Object* t = target.get();
     if (!t) return;
-    if (Input::getMouseButton(0)) {
+    // Paused, the velocities cannot die away (no frame time passes), so turning by them would spin the
+    // camera and the helicopter for as long as the pause lasts: hold the angles and follow the target.
+    const bool paused = Time::timeScale() <= 0;
+    if (Input::getMouseButton(0) && !paused) {
         velocityX += xSpeed * Input::getAxisRaw("Mouse X");
         velocityY += ySpeed * Input::getAxisRaw("Mouse Y");
     }
-    rotationYAxis += velocityX;
-    rotationXAxis = ClampAngle(rotationXAxis - velocityY, yMinLimit, yMaxLimit);
+    if (!paused) {
+        rotationYAxis += velocityX;
+        rotationXAxis = ClampAngle(rotationXAxis - velocityY, yMinLimit, yMaxLimit);
+    }
     const Quat rotation = eulerToQuat(Vec3(rotationXAxis, rotationYAxis, 0));
     object().setPositionAndRotation(t->position() + rotation * Vec3(0, 0, -distance), rotation);
     const float fade = Time::deltaTime() * smoothTime;

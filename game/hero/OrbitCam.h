@@ -13,7 +13,8 @@
 //   distanceMin/Max, gpm, lavitateBtn, range   settings kept for the scene; nothing reads them
 //
 // Pitch is read signed when it starts (a camera tilted up 10 degrees starts at -10, not 350), so a camera
-// placed looking slightly up does not jump to the lower limit on its first frame.
+// placed looking slightly up does not jump to the lower limit on its first frame. While the game is paused
+// (time scale 0) it holds its angles: with no frame time the coasting would never end.
 #include "platform/engine/core/Component.h"
 
 namespace sky {

@@ -7,6 +7,7 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Input.h"
 #include "platform/engine/core/Math.h"
+#include "platform/engine/core/Time.h"
 
 using namespace sky;
 
@@ -108,4 +109,21 @@ TEST_F(OrbitCamTest, CoastsToAStopAfterTheDragAndOnlyTheHeldPointerDrags) {
     EXPECT_NEAR(cam->velocityX, v, 1e-4);
     EXPECT_LT(cam->velocityX, 0.01f);
     EXPECT_GT(cam->rotationYAxis, yaw + 100) << "it coasted on after the release";
+}
+
+TEST_F(OrbitCamTest, HoldsStillWhileThePauseStopsTime) {
+    Engine::frame(1 / 60.0);
+    drag({0.5f, 0}, 1);  // let go while it still turns fast
+    ASSERT_GT(cam->velocityX, 50);
+    Time::setTimeScale(0);
+    const float yaw = cam->rotationYAxis;
+    drag({1, 1}, 10);
+    for (int i = 0; i < 50; ++i) Engine::frame(1 / 60.0);
+    EXPECT_FLOAT_EQ(cam->rotationYAxis, yaw) << "no spinning through the pause";
+    target->setPosition({0, 0, 0});
+    Engine::frame(1 / 60.0);
+    EXPECT_NEAR(glm::length(cam->object().position()), 5, 1e-3) << "still following its target";
+    Time::setTimeScale(1);
+    Engine::frame(1 / 60.0);
+    EXPECT_GT(cam->rotationYAxis, yaw) << "coasting on after it";
 }
