@@ -141,6 +141,7 @@ def hero():
     """The hero: a dynamic capsule standing on the street, the rope and its parts, the kick's hit box, and
     the rig that is his body."""
     body, (skin, rig, animator) = menu_panels.hero_body()
+    rig["fields"].update(attachments=["#hand"], attachTo=["RightHand"])  # the rope leaves from his palm
     civilians = [marker(f"Carried Civilian {i + 1}", (0.6, 0.4, 0.3), (0.95, 0.8, 0.2, 1), active=False,
                         id=f"injuredCivilian{i + 1}") for i in range(3)]
     rope = comp("GrapplingHook", cam="#mainCam", whatToGrapple=1 << GRAPPLE_LAYER, maxDistance=150, speed=5,
@@ -151,7 +152,7 @@ def hero():
                obj("haduKinPOS", id="haduKinPOS", pos=(0.4, 1.2, 0.8)),
                arrow(),
                *civilians, body,
-               obj("Hand", id="hand", pos=(0.35, 0.4, 0.3)),
+               obj("Hand", id="hand", pos=(0, -0.09, 0.03)),  # in the right hand
                obj("LeftHandIK", id="leftHandIK", pos=(-0.35, 0.7, 0.6)),
                obj("BringPosition", id="bringPosition", pos=(0.3, 0.3, 1.5)),
                obj("Rope", comps=[comp("LineRenderer", id="rope", enabled=False, startWidth=0.08, endWidth=0.08,

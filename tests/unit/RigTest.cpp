@@ -297,3 +297,22 @@ TEST_F(RigTest, HandGoalsSetInTheIKPassBendTheArmAfterThePose) {
     EXPECT_LT(armRoll(guy), 1e-3f);
     EXPECT_LT(angle(hand->parent()->localRotation(), Quat(1, 0, 0, 0)), 1e-3f);
 }
+
+TEST_F(RigTest, AttachmentsRideOnTheirBones) {
+    Object* guy = character();
+    Object* palm = bone(guy, "Palm", {0, -0.09f, 0.03f});
+    Object* stray = bone(guy, "Stray", {1, 0, 0});
+    auto* rig = guy->addComponent<Rig>();
+    rig->attachments = {palm, stray};
+    rig->attachTo = {"RightHand", "Tail"};
+    ASSERT_TRUE(rig->bind());
+    Object* hand = rig->bone(Rig::RightHand);
+    EXPECT_EQ(palm->parent(), hand);
+    EXPECT_EQ(palm->localPosition(), Vec3(0, -0.09f, 0.03f));
+    EXPECT_EQ(stray->parent(), guy);  // no such bone: left where it was
+    EXPECT_TRUE(Log::contains("Rig on /Guy: attachment 1 has no bone 'Tail'"));
+    // The palm follows the hand as the arm turns.
+    rig->bone(Rig::RightUpperArm)->setLocalRotation(eulerToQuat({-90, 0, 0}));
+    EXPECT_LT(glm::length(palm->position() - hand->transformPoint({0, -0.09f, 0.03f})), 1e-5f);
+    EXPECT_GT(palm->position().z, 0.4f);
+}

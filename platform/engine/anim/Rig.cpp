@@ -41,6 +41,8 @@ void Rig::reflect(Reflector<Rig>& r) {
         .field("build", &Rig::build)
         .field("headSize", &Rig::headSize)
         .field("slots", &Rig::slots)
+        .field("attachments", &Rig::attachments)
+        .field("attachTo", &Rig::attachTo)
         .method("bind", &Rig::bind)
         .method("paint", &Rig::paint);
 }
@@ -80,6 +82,17 @@ bool Rig::bind() {
     for (int b = 0; b < kBones; ++b) {
         restPos_[b] = bones_[b]->localPosition();
         restRot_[b] = bones_[b]->localRotation();
+    }
+    for (size_t i = 0; i < attachments.size(); ++i) {
+        Object* o = attachments[i].get();
+        const int b = i < attachTo.size() ? boneIndex(attachTo[i]) : -1;
+        if (!o || b < 0) {
+            Log::error("Rig on " + object().path() + ": attachment " + std::to_string(i) + " " +
+                       (o ? "has no bone '" + (i < attachTo.size() ? attachTo[i] : std::string()) + "'"
+                          : "is missing"));
+            continue;
+        }
+        if (o->parent() != bones_[b].get()) o->setParent(bones_[b].get(), false);
     }
     std::vector<MeshRenderer*> found;
     hips->getComponentsInChildren<MeshRenderer>(found, true);

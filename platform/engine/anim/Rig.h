@@ -15,6 +15,9 @@
 // a freeze tint) recolours the whole body; other parts keep their own material. While a rig carries its
 // body, the skinned renderer draws no shape of its own.
 //
+// `attachments` are objects carried by bones: on binding, attachments[i] becomes a child of the bone named
+// attachTo[i], its local position and rotation now taken from that bone (the rope's hand in the palm).
+//
 // Proportions are data, per character: `height` in metres (the template stands 1.8), `build` (thickness of
 // limbs and torso, width of shoulders and hips) and `headSize`. Binding (on creation, or bind() after a
 // change) brings the bones and parts from the proportions last applied to these, so binding twice changes
@@ -63,6 +66,8 @@ class Rig : public Component {
     float build = 1;
     float headSize = 1;
     std::vector<std::string> slots{"Suit", "Skin", "Trim", "Hair"};  // material names by skin slot
+    std::vector<Handle<Object>> attachments;
+    std::vector<std::string> attachTo;  // bone names, one per attachment
     static void reflect(Reflector<Rig>& r);
 
     void onCreate() override;
