@@ -73,6 +73,20 @@ SPOTS = {
 # Free-mission starters stand at these places (street corners and squares).
 MISSION_PLACES = [(-88.5, 0, 48), (88.5, 0, 48), (-168.5, 0, -48), (88.5, 0, -112), (8.5, 0, 120),
                   (-128, 0, 168.5), (-8.5, 0, -200), (-208, 0, -86.5), (120, 0, 200), (-112, 0, 86.5)]
-# City-job pick-up spots and their destinations, on the sidewalks.
-JOB_SPOTS = [((-71.5, 0, 40), (88.5, 0, -120)), ((48, 0, -86.5), (-151.5, 0, 120)),
-             ((72, 0, 168.5), (-88.5, 0, -168))]
+# City-job pick-up spots and their destinations, paired by index, on the sidewalks. Jobs from spots 7 to 10
+# give the driver twice the time: their destinations lie beyond the river (the farm, the country road, the
+# army base's gate); the others stay in the city.
+JOB_SPOTS = [
+    ((-71.5, 0, 40), (88.5, 0, -120)),
+    ((48, 0, -86.5), (-151.5, 0, 120)),
+    ((72, 0, 168.5), (-88.5, 0, -168)),
+    ((-231.5, 0, -40), (8.5, 0, 200)),
+    ((-120, 0, 8.5), (88.5, 0, -200)),
+    ((120, 0, -8.5), (-200, 0, 228.5)),
+    ((-8.5, 0, 100), (-168.5, 0, -200)),
+    ((-151.5, 0, -40), (247.5, 0, 185)),
+    ((8.5, 0, -130), (247.5, 0, -100)),
+    ((-231.5, 0, 120), (247.5, 0, 60)),
+    ((-40, 0, 168.5), (232.5, 0, -175)),
+    ((40, 0, 228.5), (-128, 0, -231.5)),
+]

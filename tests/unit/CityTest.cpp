@@ -176,6 +176,15 @@ TEST_F(CityTest, GamePlacesStandOnWalkableGroundAndTheShantiRoofOnlyByRope) {
         for (Object* c : level->children()) places.push_back(c);
     ASSERT_EQ(lm->startingPoints.size(), 13u);
 
+    // Twelve city jobs; those from spots 7 to 10, which get the longer clock, end beyond the river.
+    ASSERT_EQ(lm->taxiPassengerSP.size(), 12u);
+    ASSERT_EQ(lm->taxiPassengerDest.size(), 12u);
+    for (size_t i = 0; i < 12; ++i) {
+        const bool far = i >= 7 && i <= 10;
+        EXPECT_EQ(lm->taxiPassengerDest[i]->position().x > 180, far) << "job " << i;
+        EXPECT_LT(lm->taxiPassengerSP[i]->position().x, 150) << "job " << i;
+    }
+
     NavWorld& nav = scene().system<NavWorld>();
     for (Object* p : places) {
         ASSERT_TRUE(p);
