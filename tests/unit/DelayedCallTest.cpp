@@ -1,4 +1,4 @@
-// Delayed calls by name, routines waiting in game time, and what time scale 0 stops.
+// Delayed calls by name and by member pointer, routines waiting in game time, and what time scale 0 stops.
 #include <gtest/gtest.h>
 
 #include "platform/engine/core/Engine.h"
@@ -20,6 +20,7 @@ class Clock : public Component {
     }
     void Ping() { ++pings; }
     void Other() {}
+    void Hidden() {}  // not reflected
     void Chain() {
         ++chained;
         invoke("Chain", 0.f);  // re-scheduled from inside the call: waits for the next frame
@@ -83,6 +84,30 @@ TEST_F(DelayedCallTest, CancelByNameLeavesOthers) {
     EXPECT_TRUE(clock->isInvoking("Other"));
     frames(10);
     EXPECT_EQ(clock->pings, 0);
+}
+
+TEST_F(DelayedCallTest, ByMemberPointerIsTheSameCallAsByName) {
+    clock->invoke(&Clock::Ping, 0.5);
+    clock->invoke(&Clock::Other, 0.5);
+    EXPECT_TRUE(clock->isInvoking("Ping"));
+    EXPECT_TRUE(clock->isInvoking(&Clock::Other));
+    clock->cancelInvoke("Other");
+    EXPECT_FALSE(clock->isInvoking(&Clock::Other));
+    frames(30);
+    EXPECT_EQ(clock->pings, 1);
+    clock->invoke("Ping", 0.5f);
+    clock->cancelInvoke(&Clock::Ping);
+    EXPECT_FALSE(clock->isInvoking("Ping"));
+    frames(60);
+    EXPECT_EQ(clock->pings, 1);
+}
+
+TEST_F(DelayedCallTest, UnreflectedMemberIsRefusedWithALogLine) {
+    Log::clear();
+    clock->invoke(&Clock::Hidden, 0.1f);
+    EXPECT_TRUE(Log::contains("invoke: a method of Clock that is not reflected"));
+    EXPECT_FALSE(clock->isInvoking());
+    EXPECT_FALSE(clock->isInvoking(&Clock::Hidden));
 }
 
 TEST_F(DelayedCallTest, UnknownMethodIsRefusedWithALogLine) {

@@ -1,5 +1,5 @@
-// Reflection: fields and methods by name, static classes and their reset, named messages, and spawning
-// copies whose inner references point at the copies.
+// Reflection: fields and methods by name, blocks added from other files, static classes and their reset,
+// named messages, and spawning copies whose inner references point at the copies.
 #include <gtest/gtest.h>
 
 #include "platform/engine/core/Engine.h"
@@ -30,6 +30,8 @@ class Target : public Component {
             .property("armor", &Target::armor, &Target::setArmor);
     }
     void ApplyDamage(int amount) { health -= amount; }
+    int mana = 0;  // reflected by the extra block below, as a feature file would
+    void heal() { health += 10; }
     void say(std::string s) { lastText = std::move(s); }
     void pick(Object* o) { lastObject = o; }
     bool isDead() const { return health <= 0; }
@@ -40,6 +42,30 @@ class Target : public Component {
     int armor_ = 0;
 };
 SKY_REGISTER(Target)
+
+// What another file adds to Target, in any start-up order with Target's own block.
+void reflectTargetExtras(Reflector<Target>& r) {
+    r.field("mana", &Target::mana).method("heal", &Target::heal);
+}
+SKY_REFLECT_MORE(Target, reflectTargetExtras)
+
+void reflectSayAgain(Reflector<Target>& r) {
+    r.method("say", &Target::heal);
+}
+
+// A class that keeps growing: each run of the block adds one more method under a new name.
+class Growing : public Component {
+    SKY_COMPONENT(Growing, Component)
+  public:
+    int calls = 0;
+    static void reflect(Reflector<Growing>& r) { r.method("first", &Growing::hit); }
+    void hit() { ++calls; }
+};
+SKY_REGISTER(Growing)
+void reflectOneMore(Reflector<Growing>& r) {
+    static int n = 0;
+    r.method(("more" + std::to_string(n++)).c_str(), &Growing::hit);
+}
 
 class Deaf : public Component {
     SKY_COMPONENT(Deaf, Component)
@@ -97,6 +123,36 @@ TEST_F(ReflectTest, FieldsPropertiesAndMethodsByName) {
     EXPECT_EQ(cls.method("isDead")->call(t, Value()), Value(false));
     EXPECT_EQ(cls.method("ApplyDamage")->arg->kind, TypeDesc::Kind::Int);
     EXPECT_EQ(cls.method("nope"), nullptr);
+}
+
+TEST_F(ReflectTest, BlocksFromOtherFilesJoinTheClass) {
+    Object* o = scene().createObject("O");
+    auto* t = o->addComponent<Target>();
+    const ClassInfo& cls = ClassInfo::of<Target>();
+    ASSERT_TRUE(cls.method("heal"));
+    ASSERT_TRUE(cls.method("say")) << "the class's own block is still whole";
+    EXPECT_EQ(o->sendMessage("heal"), 1);
+    EXPECT_EQ(t->health, 110);
+    std::string err;
+    ASSERT_TRUE(cls.field("mana")->set(t, Value(5), err)) << err;
+    EXPECT_EQ(t->mana, 5);
+    EXPECT_EQ(cls.method(MethodKey::of(&Target::heal)), cls.method("heal"));
+    EXPECT_EQ(cls.method(MethodKey::of(&Target::isDead)), cls.method("isDead"));
+}
+
+TEST_F(ReflectTest, EntriesStayPutWhileMoreBlocksArrive) {
+    const ClassInfo& cls = ClassInfo::of<Growing>();
+    const MethodInfo* first = cls.method("first");
+    for (int i = 0; i < 200; ++i) ReflectMore<Growing> more(&reflectOneMore);
+    EXPECT_EQ(cls.method("first"), first);
+    EXPECT_TRUE(cls.method("more199"));
+    auto* g = scene().createObject("G")->addComponent<Growing>();
+    first->call(g, Value());
+    EXPECT_EQ(g->calls, 1);
+}
+
+TEST(ReflectDeathTest, ANameGivenTwiceStopsAtStartUp) {
+    EXPECT_DEATH(ReflectMore<Target>{&reflectSayAgain}, "method Target.say registered twice");
 }
 
 TEST_F(ReflectTest, StaticClassesAreReachableAndResetAtEachApplicationStart) {

@@ -1,5 +1,6 @@
 #include "platform/engine/core/Component.h"
 
+#include "platform/engine/core/Log.h"
 #include "platform/engine/core/Scene.h"
 
 namespace sky {
@@ -29,6 +30,12 @@ void Component::cancelInvoke() {
 }
 bool Component::isInvoking(std::string_view method) const {
     return scene().isInvoking(*this, method);
+}
+void Component::invokeMethod(const MethodInfo& m, float delay) {
+    scene().invoke(*this, m, delay);
+}
+void Component::notReflected(const char* what) const {
+    Log::error(std::string(what) + ": a method of " + classInfo().name + " that is not reflected");
 }
 bool Component::isInvoking() const {
     return scene().isInvoking(*this);

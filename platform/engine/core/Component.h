@@ -82,6 +82,21 @@ class Component : public Base {
     void cancelInvoke();  // all of this component's
     bool isInvoking(std::string_view method) const;
     bool isInvoking() const;
+    // The same by member pointer, `invoke(&GamePlayManager::GameOver, 1)`: a misspelt name does not
+    // compile. The call is still the reflected method's, so cancel and is-pending by name see it too.
+    template <class C, class R>
+    void invoke(R (C::*fn)(), float delay) {
+        if (const MethodInfo* m = typedMethod(fn, "invoke")) invokeMethod(*m, delay);
+    }
+    template <class C, class R>
+    void cancelInvoke(R (C::*fn)()) {
+        if (const MethodInfo* m = typedMethod(fn, "cancelInvoke")) cancelInvoke(m->name);
+    }
+    template <class C, class R>
+    bool isInvoking(R (C::*fn)()) const {
+        const MethodInfo* m = typedMethod(fn, "isInvoking");
+        return m && isInvoking(m->name);
+    }
 
     // ---- routines
     void startRoutine(Routine r);
@@ -95,6 +110,15 @@ class Component : public Base {
   private:
     friend class Object;
     friend class Scene;
+    template <class C, class R>
+    const MethodInfo* typedMethod(R (C::*fn)(), const char* what) const {
+        static_assert(std::is_base_of_v<Component, C>, "a delayed call names a component's method");
+        const MethodInfo* m = classInfo().method(MethodKey::of(fn));
+        if (!m) notReflected(what);
+        return m;
+    }
+    void notReflected(const char* what) const;  // logs: the member function was never reflected
+    void invokeMethod(const MethodInfo& m, float delay);
     Object* object_ = nullptr;  // the owner; always outlives its components
     bool enabled_ = true;
     bool created_ = false;
@@ -119,6 +143,11 @@ uint32_t hookMaskOf() {
 
 template <class T>
 const ClassInfo& ClassInfo::of() {
+    return edit<T>();
+}
+
+template <class T>
+ClassInfo& ClassInfo::edit() {
     static_assert(std::is_base_of_v<Component, T>, "ClassInfo::of is for components");
     static ClassInfo* info = [] {
         ClassInfo* c = &registerNew(T::kClass, false);
@@ -142,6 +171,15 @@ const ClassInfo& ClassInfo::of() {
     }();
     return *info;
 }
+
+// A reflection block for T from another file (see Reflect.h); use SKY_REFLECT_MORE.
+template <class T>
+struct ReflectMore {
+    explicit ReflectMore(void (*block)(Reflector<T>&)) {
+        Reflector<T> r(ClassInfo::edit<T>());
+        block(r);
+    }
+};
 
 // ---- Object's typed component lookups
 
@@ -190,3 +228,6 @@ T* Object::addComponent() {
 }
 
 }  // namespace sky
+
+#define SKY_REFLECT_MORE(T, block) \
+    [[maybe_unused]] static const ::sky::ReflectMore<T> sky_reflect_more_##block{&block};

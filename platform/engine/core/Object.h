@@ -138,4 +138,10 @@ class Object final : public Base {
     static inline uint64_t epoch_ = 0;
 };
 
+// Shows or hides an object through a weak handle; a handle to nothing (unset in the scene, or destroyed)
+// does nothing, as screens often wire only some of their panels.
+inline void setActive(const Handle<Object>& o, bool on) {
+    if (Object* p = o.get()) p->setActive(on);
+}
+
 }  // namespace sky

@@ -55,14 +55,30 @@ void ClassInfo::resetStatics() {
         if (c->reset) c->reset();
 }
 
+namespace {
+// One name twice in a class (say, two files' blocks both adding "enterTank") would leave one of them
+// unreachable: stop at start-up, like a class registered twice.
+void refuseTwice(const std::string& cls, const char* what, const std::string& name) {
+    std::fprintf(stderr, "fatal: %s %s.%s registered twice\n", what, cls.c_str(), name.c_str());
+    std::abort();
+}
+}  // namespace
+
 void ClassInfo::addField(FieldInfo f) {
-    fieldIndex_[f.name] = fields_.size();
+    if (!fieldIndex_.emplace(f.name, fields_.size()).second) refuseTwice(name, "field", f.name);
     fields_.push_back(std::move(f));
 }
 
 void ClassInfo::addMethod(MethodInfo m) {
-    methodIndex_[m.name] = methods_.size();
+    if (!methodIndex_.emplace(m.name, methods_.size()).second) refuseTwice(name, "method", m.name);
     methods_.push_back(std::move(m));
+}
+
+const MethodInfo* ClassInfo::method(const MethodKey& k) const {
+    for (const ClassInfo* c = this; c; c = c->base)
+        for (const MethodInfo& m : c->methods_)
+            if (m.key == k) return &m;
+    return nullptr;
 }
 
 const FieldInfo* ClassInfo::field(std::string_view n) const {

@@ -13,7 +13,18 @@
 // One registry serves scene loading, spawning copies, delayed calls, named messages, button bindings,
 // animation events and the console. Static classes (GameConstants) register the same way with
 // SKY_STATIC_CLASS / SKY_REGISTER_STATIC and a reset() that restores their defaults.
+//
+// A class may take more reflection blocks from other files, so a feature keeps its operations beside it:
+//
+//     // game/hero/GamePlayManagerHero.cpp
+//     static void reflectHero(Reflector<GamePlayManager>& r) { r.method("toggleSprint", ...); }
+//     SKY_REFLECT_MORE(GamePlayManager, reflectHero)
+//
+// Blocks run at start-up in any order with the class's own reflect(); a name given twice aborts.
+#include <array>
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -21,6 +32,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -49,10 +61,29 @@ struct FieldInfo {
     std::function<bool(Component*, const Value&, std::string& error)> set;
 };
 
+// Which C++ member function a reflected method is, so a typed delayed call finds it by its pointer.
+struct MethodKey {
+    const std::type_info* type = nullptr;
+    std::array<unsigned char, 2 * sizeof(void*)> bytes{};
+
+    template <class Fn>
+    static MethodKey of(Fn fn) {
+        static_assert(std::is_member_function_pointer_v<Fn> && sizeof(Fn) <= sizeof(bytes));
+        MethodKey k;
+        k.type = &typeid(Fn);
+        std::memcpy(k.bytes.data(), &fn, sizeof fn);
+        return k;
+    }
+    bool operator==(const MethodKey& o) const {
+        return type && o.type && *type == *o.type && bytes == o.bytes;
+    }
+};
+
 struct MethodInfo {
     std::string name;
     const TypeDesc* arg = nullptr;  // null: no argument
     std::function<Value(Component*, const Value&)> call;
+    MethodKey key;  // empty for methods of static classes
 };
 
 enum Hook : uint32_t {
@@ -73,7 +104,8 @@ class ClassInfo {
 
     const FieldInfo* field(std::string_view n) const;
     const MethodInfo* method(std::string_view n) const;
-    std::vector<const FieldInfo*> allFields() const;  // base class fields first
+    const MethodInfo* method(const MethodKey& k) const;  // the reflected method with this member pointer
+    std::vector<const FieldInfo*> allFields() const;     // base class fields first
     bool isA(const ClassInfo& other) const;
 
     void addField(FieldInfo f);
@@ -93,12 +125,18 @@ class ClassInfo {
     static ClassInfo& registerNew(const char* name, bool isStatic);
 
   private:
+    template <class T>
+    friend struct ReflectMore;
+    template <class T>
+    static ClassInfo& edit();  // the registered class, still open to more reflection blocks
+
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    std::vector<FieldInfo> fields_;
-    std::vector<MethodInfo> methods_;
+    // Deques: delayed calls and bindings keep pointers to entries while other files' blocks still add more.
+    std::deque<FieldInfo> fields_;
+    std::deque<MethodInfo> methods_;
     std::unordered_map<std::string, size_t, Hash, std::equal_to<>> fieldIndex_, methodIndex_;
 };
 
@@ -350,7 +388,7 @@ class Reflector {
         using Args = typename Tr::Args;
         static_assert(std::tuple_size_v<Args> <= 1, "reflected methods take at most one argument");
         static_assert(std::is_base_of_v<typename Tr::C, T>);
-        MethodInfo m{name, nullptr, {}};
+        MethodInfo m{name, nullptr, {}, MethodKey::of(fn)};
         if constexpr (std::tuple_size_v<Args> == 0) {
             m.call = [fn](Component* self, const Value&) {
                 return callAndWrap<R>([&] { return (static_cast<T*>(self)->*fn)(); });
@@ -399,7 +437,7 @@ class StaticReflector {
     template <class R, class... A>
     StaticReflector& method(const char* name, R (*fn)(A...)) {
         static_assert(sizeof...(A) <= 1);
-        MethodInfo m{name, nullptr, {}};
+        MethodInfo m{name, nullptr, {}, {}};
         if constexpr (sizeof...(A) == 0) {
             m.call = [fn](Component*, const Value&) { return callAndWrap<R>([&] { return fn(); }); };
         } else {
