@@ -251,15 +251,15 @@ def main_canvas():
                                    onValueChanged=["#mainCam.takeDistanceFromSlider()"])]),
                    button("CamNearButton", "Near", call("camDistance"), id="camNearBtn", anchor=(0, 1),
                           pos=(480, -150), size=(100, 60)),
-                   # The powers by the names the power shop gives them; every control clears the banner.
+                   # The powers by the names the power shop gives them; every control clears the banner. The
+                   # powers bind them once they are built.
                    button("AirThrowButton", "Air Power", id="airThrowBtn", anchor=(1, 0), pos=(-620, 180),
-                          size=(140, 140), press=[call("toggleAirThrow", "true")],
-                          release=[call("toggleAirThrow", "false")]),
-                   button("FireFromAboveButton", "Fire Power", call("showHadukin2"), id="fireFromAboveBtn",
-                          anchor=(1, 0), pos=(-620, 340), size=(140, 140)),
-                   button("HaduKinButton", "Snow Power", call("showHadukin"), id="haduKinBtn", anchor=(1, 0),
-                          pos=(-780, 180), size=(140, 140)),
-                   button("ElectroKinButton", "Electric Power", call("showHadukin3"), id="electroKinBtn", anchor=(1, 0),
+                          size=(140, 140)),
+                   button("FireFromAboveButton", "Fire Power", id="fireFromAboveBtn", anchor=(1, 0),
+                          pos=(-620, 340), size=(140, 140)),
+                   button("HaduKinButton", "Snow Power", id="haduKinBtn", anchor=(1, 0), pos=(-780, 180),
+                          size=(140, 140)),
+                   button("ElectroKinButton", "Electric Power", id="electroKinBtn", anchor=(1, 0),
                           pos=(-780, 340), size=(140, 140)),
                    id="playerCanvas", comps=[rect(stretch=True)])
     dialog = obj("Dialog",
@@ -296,11 +296,13 @@ def vehicle_canvases():
                    image("TankStick", id="tankStick", anchor=(0, 0), pos=(260, 260), size=(320, 320),
                          color=(1, 1, 1, 0.25), comps=[comp("Joystick", horizontalAxis="Camera X",
                                                             verticalAxis="Camera Y")]),
-                   button("ExitTankButton", "Exit", call("exitTank"), id="exitTankBtn", anchor=(1, 1),
+                   # Bound to exitTank once the tank is built.
+                   button("ExitTankButton", "Exit", id="exitTankBtn", anchor=(1, 1),
                           pos=(-200, -100), size=(200, 100)),
                    id="tankCanvas", order=1, active=False),
             canvas("HeliCanvas",
-                   button("ExitHeliButton", "Exit", call("exitHeli"), id="exitHeliBtn", anchor=(1, 1),
+                   # Bound to exitHeli once the helicopter is built.
+                   button("ExitHeliButton", "Exit", id="exitHeliBtn", anchor=(1, 1),
                           pos=(-200, -100), size=(200, 100)),
                    gyroscope(),
                    id="heliCanvas", order=1, active=False)]

@@ -1,6 +1,5 @@
 #include "game/ads/QuarnAdHandler.h"
 
-#include "game/flow/Analytics.h"
 #include "game/state/GameConstants.h"
 #include "platform/engine/core/Component.h"
 #include "platform/services/AdService.h"
@@ -31,7 +30,7 @@ void QuarnAdHandler::initializeSDK(bool consent) {
         GameConstants::oneTimeCheck = true;
         AdService::createBanner();
         bannerView = true;
-        Analytics::initialize(consent ? 1 : 0);
+        if (alongside_) alongside_(consent ? 1 : 0);
     }
 }
 

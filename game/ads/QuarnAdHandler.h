@@ -73,11 +73,17 @@ class QuarnAdHandler {
 
     static bool bannerView;  // the banner view exists (made once per process)
 
+    // What starts with the first initializeSDK besides the banner: the analytics wrapper registers its
+    // start here from its own file, so the adverts do not depend on the game flow. Kept across resets.
+    using StartStep = void (*)(int consent);
+    static void startAlongside(StartStep step) { alongside_ = step; }
+
     static void reflect(StaticReflector& r);
     static void reset();  // an application start: no banner view, no subscriptions
 
   private:
     static Subscription addRewardListener(std::function<void()> fn);
+    static inline StartStep alongside_ = nullptr;
 };
 
 }  // namespace sky

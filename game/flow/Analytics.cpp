@@ -3,12 +3,17 @@
 #include <charconv>
 #include <cmath>
 
+#include "game/ads/QuarnAdHandler.h"
 #include "game/state/GameConstants.h"
 #include "platform/services/AnalyticsRecorder.h"
 
 namespace sky {
 
 SKY_REGISTER_STATIC(Analytics)
+
+// Analytics starts with the advert service, once per process.
+[[maybe_unused]] static const bool sky_analytics_with_ads =
+    (QuarnAdHandler::startAlongside(&Analytics::initialize), true);
 
 namespace {
 

@@ -19,7 +19,6 @@
 #include "platform/engine/core/Scene.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/ui/Text.h"
-#include "platform/kits/character/Character.h"
 #include "platform/services/OpenAddress.h"
 
 namespace sky {
@@ -40,10 +39,6 @@ constexpr float kSprintInput = 1.5f;
 constexpr int kRateEvery = 3;  // completions skipped between two offers of the rate panel
 constexpr const char* kNoRewardText = "No Reward At the Moment or No Internet Available!";
 constexpr const char* kFreeMissionRewardText = "Reward Given: 300 Coins!";
-
-void show(const Handle<Object>& o, bool on) {
-    if (Object* p = o.get()) p->setActive(on);
-}
 
 // The scene's music object: tagged "Music" and switched on down its chain. This runs while the scene is
 // still being made live root by root, so "active in the hierarchy" is not yet known for later roots.
@@ -94,6 +89,7 @@ const char* GamePlayManager::logBucket(float m) {
 
 void GamePlayManager::reflect(Reflector<GamePlayManager>& r) {
     using G = GamePlayManager;
+    // Scene wiring: what the scene file sets, the scene's objects and components by id.
     r.field("player", &G::player)
         .field("tank", &G::tank)
         .field("heli", &G::heli)
@@ -122,7 +118,6 @@ void GamePlayManager::reflect(Reflector<GamePlayManager>& r) {
         .field("airThrowBtn", &G::airThrowBtn)
         .field("fireFromAboveObj", &G::fireFromAboveObj)
         .field("fireFromAboveBtn", &G::fireFromAboveBtn)
-        .field("isReady", &G::isReady)
         .field("haduKinObj", &G::haduKinObj)
         .field("haduKinPOS", &G::haduKinPOS)
         .field("haduKinBtn", &G::haduKinBtn)
@@ -140,13 +135,15 @@ void GamePlayManager::reflect(Reflector<GamePlayManager>& r) {
         .field("objectiveTxt", &G::objectiveTxt)
         .field("jobTxt", &G::jobTxt)
         .field("jobTime", &G::jobTime)
-        .field("oneTimeCheck", &G::oneTimeCheck)
-        .field("adCheck", &G::adCheck)
         .field("nativeAd", &G::nativeAd)
         .field("iconAd", &G::iconAd)
-        .field("isSprinting", &G::isSprinting)
-        .field("tmpRand", &G::tmpRand)
         .field("failCam", &G::failCam);
+    // Run-time state: written by the game as it plays (the console reads and sets it).
+    r.field("isReady", &G::isReady)
+        .field("oneTimeCheck", &G::oneTimeCheck)
+        .field("adCheck", &G::adCheck)
+        .field("isSprinting", &G::isSprinting)
+        .field("tmpRand", &G::tmpRand);
     // Scene buttons, completion and failure.
     r.method("pauseGame", &G::pauseGame)
         .method("resumeGame", &G::resumeGame)
@@ -167,36 +164,6 @@ void GamePlayManager::reflect(Reflector<GamePlayManager>& r) {
         .method("showFailDialog", &G::showFailDialog)
         .method("testing1", &G::testing1)
         .method("logGameTime", &G::logGameTime);
-    // Powers, jobs, objectives, vehicles (the three-argument and two-argument ones are called from code).
-    r.method("loadPowerSystem", &G::loadPowerSystem)
-        .method("toggleSprint", &G::toggleSprint)
-        .method("toggleResetGrapling", &G::toggleResetGrapling)
-        .method("showHadukin", &G::showHadukin)
-        .method("showHadukin2", &G::showHadukin2)
-        .method("showHadukin3", &G::showHadukin3)
-        .method("ResetHadukin", &G::ResetHadukin)
-        .method("ResetHadukin2", &G::ResetHadukin2)
-        .method("ResetHadukin3", &G::ResetHadukin3)
-        .method("hadukin", &G::hadukin)
-        .method("toggleAirThrow", &G::toggleAirThrow)
-        .method("camDistance", &G::camDistance)
-        .method("startTaxiMission", &G::startTaxiMission)
-        .method("startBusMission", &G::startBusMission)
-        .method("startAmbulanceMission", &G::startAmbulanceMission)
-        .method("startGarbageMission", &G::startGarbageMission)
-        .method("startPoliceMission", &G::startPoliceMission)
-        .method("taxiMission", &G::taxiMission)
-        .method("busMission", &G::busMission)
-        .method("ambulanceMission", &G::ambulanceMission)
-        .method("garbageMission", &G::garbageMission)
-        .method("policeMission", &G::policeMission)
-        .method("endMission", &G::endMission)
-        .method("hideTaxiUI", &G::hideTaxiUI)
-        .method("showNextMission", &G::showNextMission)
-        .method("enterTank", &G::enterTank)
-        .method("exitTank", &G::exitTank)
-        .method("enterHeli", &G::enterHeli)
-        .method("exitHeli", &G::exitHeli);
     // Rewarded video.
     r.method("loadRewardedVideo", &G::loadRewardedVideo)
         .method("loadRewardListener", &G::loadRewardListener)
@@ -214,13 +181,13 @@ void GamePlayManager::onCreate() {
 void GamePlayManager::onStart() {
     // Runs after the LevelManager's start (scene order), which still needed the last scene's isDead.
     GC::resetForGameplayScene();
-    if (GC::activeLevel == 12) show(nextBtn, false);  // 12 hides it; 13 keeps it
+    if (GC::activeLevel == 12) setActive(nextBtn, false);  // 12 hides it; 13 keeps it
     if (GC::activeMode == 1) {
-        show(skipBtn, false);
-        show(LCMMBtn, false);
-        show(LCRestartBtn, false);
+        setActive(skipBtn, false);
+        setActive(LCMMBtn, false);
+        setActive(LCRestartBtn, false);
     }
-    loadPowerSystem();
+    object().sendMessage("loadPowerSystem");  // the powers' set-up, once they are built
     loadRewardedVideo();
     Analytics::LogScreen("GamePlay:" + std::to_string(GC::activeLevel));
     Analytics::LogLevelStart(GC::activeLevel);
@@ -241,12 +208,12 @@ void GamePlayManager::onFrame() {
     }
     // The death check comes first, so a death and a completion in one frame end as a game over.
     if (GC::isLevelFail && !oneTimeCheck) {
-        invoke("GameOver", kScheduleDelay);
+        invoke(&GamePlayManager::GameOver, kScheduleDelay);
         oneTimeCheck = true;
     }
     const int target = targetKills(GC::activeLevel);
     if (target > 0 && GC::enemyDeadCount == target && !oneTimeCheck) {
-        invoke("LevelComplete", kScheduleDelay);
+        invoke(&GamePlayManager::LevelComplete, kScheduleDelay);
         oneTimeCheck = true;
     }
 }
@@ -266,7 +233,7 @@ void GamePlayManager::onQuit() {
 void GamePlayManager::pauseGame() {
     GC::pauseCheck = true;
     Time::setTimeScale(0);
-    show(pausePanel, true);
+    setActive(pausePanel, true);
     nativeView(nativeAd, true);
     iconView(iconAd, true);
     QuarnAdHandler::showPauseInterstitial();
@@ -274,9 +241,9 @@ void GamePlayManager::pauseGame() {
 }
 
 void GamePlayManager::resumeGame() {
-    invoke("testing1", kPauseReleaseDelay);
+    invoke(&GamePlayManager::testing1, kPauseReleaseDelay);
     Time::setTimeScale(1);
-    show(pausePanel, false);
+    setActive(pausePanel, false);
     nativeView(nativeAd, false);
     QuarnAdHandler::hideNative();
     iconView(iconAd, false);
@@ -301,7 +268,7 @@ void GamePlayManager::restartGame() {
 
 void GamePlayManager::completeContinue() {
     if (GC::activeMode == 1)
-        show(levelCompletePanel, false);  // free mode plays on in the same scene
+        setActive(levelCompletePanel, false);  // free mode plays on in the same scene
     else
         Engine::loadScene(GC::kGamePlay);  // the level nextLevel moved to
 }
@@ -311,17 +278,17 @@ void GamePlayManager::gotoLevelSelection() {
 }
 
 void GamePlayManager::toggleConfirmPanel(int val) {
-    show(levelFailPanel, val != 1);
-    show(confirmPanel, val == 1);
+    setActive(levelFailPanel, val != 1);
+    setActive(confirmPanel, val == 1);
 }
 
 void GamePlayManager::toggleRatePanel(int val) {
     if (val != 1) {
-        show(rateUsPanel, false);
+        setActive(rateUsPanel, false);
         return;
     }
     if (GC::rateUsCount == kRateEvery) {
-        if (Prefs::getInt(GC::rateUs, 0) != 1) show(rateUsPanel, true);
+        if (Prefs::getInt(GC::rateUs, 0) != 1) setActive(rateUsPanel, true);
         GC::rateUsCount = 0;
     } else {
         GC::rateUsCount += 1;
@@ -336,17 +303,13 @@ void GamePlayManager::RateUs() {
 }
 
 void GamePlayManager::hideStoreCanvas() {
-    for (size_t i = 0; i < 3 && i < storeCanvas.size(); ++i) show(storeCanvas[i], false);
-    show(mainCanvas, true);
-    show(mainCam, true);
-    show(storeCam, false);
-    loadPowerSystem();
-    // The costume loader lives with the shops; reached by name so this file does not depend on it.
-    if (const ClassInfo* cls = ClassInfo::find("LoadPlayer")) {
-        auto all = scene().findAll(*cls, false);
-        if (const MethodInfo* m = cls->method("loadMaterial"); m && !all.empty())
-            m->call(all.front(), Value());
-    }
+    for (size_t i = 0; i < 3 && i < storeCanvas.size(); ++i) setActive(storeCanvas[i], false);
+    setActive(mainCanvas, true);
+    setActive(mainCam, true);
+    setActive(storeCam, false);
+    object().sendMessage("loadPowerSystem");
+    // The hero wears what the shop chose: its costume loader (a shop component) answers this message.
+    if (Object* hero = player.get()) hero->sendMessage("loadMaterial");
 }
 
 // ---- completion and failure
@@ -355,7 +318,7 @@ void GamePlayManager::LevelComplete() {
     if (adCheck) return;
     adCheck = true;
     if (GC::activeMode == 1) {
-        show(arrow, false);
+        setActive(arrow, false);
         if (Text* t = completionRewardTxt.get()) t->text = kFreeMissionRewardText;
         Prefs::setInt(GC::currency, Prefs::getInt(GC::currency, 0) + kFreeMissionReward);
         Prefs::save();
@@ -364,9 +327,9 @@ void GamePlayManager::LevelComplete() {
         giveReward();
         nextLevel();
     }
-    show(levelCompletePanel, true);
+    setActive(levelCompletePanel, true);
     toggleRatePanel(1);
-    show(crosshair, false);
+    setActive(crosshair, false);
     GC::isLevelComplete = true;
     QuarnAdHandler::showSuccessInterstitial();
     QuarnAdHandler::showBanner();
@@ -411,21 +374,21 @@ void GamePlayManager::GameOver() {
     if (adCheck) return;
     adCheck = true;
     GC::isDead = true;
-    invoke("showFailCam", kFailCamDelay);
+    invoke(&GamePlayManager::showFailCam, kFailCamDelay);
     Log::info("Game Over");
 }
 
 void GamePlayManager::showFailCam() {
-    show(failCam, true);
-    show(mainCam, false);
-    invoke("showFailDialog", kFailDialogDelay);
+    setActive(failCam, true);
+    setActive(mainCam, false);
+    invoke(&GamePlayManager::showFailDialog, kFailDialogDelay);
 }
 
 void GamePlayManager::showFailDialog() {
     if (failCam)
         if (FailCamMotion* m = failCam->getComponent<FailCamMotion>()) m->setEnabled(false);
-    show(levelFailPanel, true);
-    show(crosshair, false);
+    setActive(levelFailPanel, true);
+    setActive(crosshair, false);
     QuarnAdHandler::showFailureInterstitial();
     QuarnAdHandler::showBanner();
     nativeView(nativeAd, true);
@@ -442,68 +405,12 @@ void GamePlayManager::logGameTime() {
     if (const char* bucket = logBucket(m)) Analytics::LogEvent("GamePlay", bucket, 1);
 }
 
-// ---- powers and sprint
-
-void GamePlayManager::loadPowerSystem() {}  // arrives with the powers
-void GamePlayManager::toggleSprint(bool val) {
-    isSprinting = val;
-}
-void GamePlayManager::toggleResetGrapling(bool val) {
-    GC::resetGrapling = val;
-}
-void GamePlayManager::showHadukin() {}         // arrives with the powers
-void GamePlayManager::showHadukin2() {}        // arrives with the powers
-void GamePlayManager::showHadukin3() {}        // arrives with the powers
-void GamePlayManager::ResetHadukin() {}        // arrives with the powers
-void GamePlayManager::ResetHadukin2() {}       // arrives with the powers
-void GamePlayManager::ResetHadukin3() {}       // arrives with the powers
-void GamePlayManager::hadukin(bool) {}         // arrives with the powers
-void GamePlayManager::toggleAirThrow(bool) {}  // arrives with the powers
-void GamePlayManager::camDistance() {
-    Object* cam = mainCam.get();
-    FollowCamera* follow = cam ? cam->getComponent<FollowCamera>() : nullptr;
-    if (!follow) return;
-    follow->takeDistanceFromSlider();
-    follow->distance = kCamDistance;
-}
-
-// ---- city jobs
-
-void GamePlayManager::startTaxiMission() {}                           // arrives with the jobs
-void GamePlayManager::startBusMission() {}                            // arrives with the jobs
-void GamePlayManager::startAmbulanceMission() {}                      // arrives with the jobs
-void GamePlayManager::startGarbageMission() {}                        // arrives with the jobs
-void GamePlayManager::startPoliceMission() {}                         // arrives with the jobs
-void GamePlayManager::taxiMission() {}                                // arrives with the jobs
-void GamePlayManager::busMission() {}                                 // arrives with the jobs
-void GamePlayManager::ambulanceMission() {}                           // arrives with the jobs
-void GamePlayManager::garbageMission() {}                             // arrives with the jobs
-void GamePlayManager::policeMission() {}                              // arrives with the jobs
-void GamePlayManager::endMission() {}                                 // arrives with the jobs
-void GamePlayManager::hideTaxiUI() {}                                 // arrives with the jobs
-void GamePlayManager::setCarCameraProperties(float, float, float) {}  // arrives with the jobs
-
-// ---- objectives and free missions
-
-void GamePlayManager::showNextMission() {}  // arrives with the free missions
-
-void GamePlayManager::toggleInjuredCivilian(int val, bool shouldShow) {
-    if (val >= 0 && static_cast<size_t>(val) < injuredCivilian.size()) show(injuredCivilian[val], shouldShow);
-}
-
-// ---- vehicles
-
-void GamePlayManager::enterTank() {}  // arrives with the tank
-void GamePlayManager::exitTank() {}   // arrives with the tank
-void GamePlayManager::enterHeli() {}  // arrives with the helicopter
-void GamePlayManager::exitHeli() {}   // arrives with the helicopter
-
 // ---- rewarded video
 
 void GamePlayManager::loadRewardedVideo() {
     QuarnAdHandler::loadRewardVideo();
     QuarnAdHandler::hideBanner();
-    invoke("loadRewardListener", kRewardListenerDelay);
+    invoke(&GamePlayManager::loadRewardListener, kRewardListenerDelay);
 }
 
 void GamePlayManager::loadRewardListener() {

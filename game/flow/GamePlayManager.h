@@ -4,8 +4,13 @@
 // failure sequences (rewards, progress, panels, fail camera, adverts), owns pause and resume, and carries
 // the scene's exits. Every gameplay component reaches the scene's shared objects through its fields.
 //
-// Sections below: scene fields; scene buttons; completion and failure; power, job and vehicle operations
-// (bound in the scene; filled in by those features); rewarded video.
+// Sections below: scene fields; scene buttons; completion and failure; feature operations; rewarded video.
+//
+// The fields and the scene's own flow live here; each feature's operations live in that feature's folder
+// (game/hero, game/flow, game/vehicles) in a file GamePlayManagerFEATURE.cpp that defines them and adds
+// them to the reflection with SKY_REFLECT_MORE, so buttons, delayed calls and the console reach them. A
+// feature folder may include game/flow; game/flow includes no feature folder: the controller reaches a
+// feature's steps (the powers' loadPowerSystem) only by named message, which nobody may answer yet.
 //
 // States: playing (adCheck and oneTimeCheck clear) -> completion or game over scheduled (oneTimeCheck,
 // 1 s of game time) -> completed or failed (adCheck). Story mode stays there until a scene load; free mode
@@ -103,44 +108,13 @@ class GamePlayManager : public Component {
     void testing1();
     void logGameTime();
 
-    // ---- powers and sprint
-    void loadPowerSystem();              // arrives with the powers
+    // ---- the hero's controls and camera (game/hero/GamePlayManagerHero.cpp)
     void toggleSprint(bool val);         // sprint held
     void toggleResetGrapling(bool val);  // the rope's reset request
-    void showHadukin();                  // arrives with the powers
-    void showHadukin2();                 // arrives with the powers
-    void showHadukin3();                 // arrives with the powers
-    void ResetHadukin();                 // arrives with the powers
-    void ResetHadukin2();                // arrives with the powers
-    void ResetHadukin3();                // arrives with the powers
-    void hadukin(bool val);              // arrives with the powers
-    void toggleAirThrow(bool val);       // arrives with the powers
     void camDistance();                  // the follow camera: its slider's distance, then kCamDistance
 
-    // ---- city jobs
-    void startTaxiMission();                                             // arrives with the jobs
-    void startBusMission();                                              // arrives with the jobs
-    void startAmbulanceMission();                                        // arrives with the jobs
-    void startGarbageMission();                                          // arrives with the jobs
-    void startPoliceMission();                                           // arrives with the jobs
-    void taxiMission();                                                  // arrives with the jobs
-    void busMission();                                                   // arrives with the jobs
-    void ambulanceMission();                                             // arrives with the jobs
-    void garbageMission();                                               // arrives with the jobs
-    void policeMission();                                                // arrives with the jobs
-    void endMission();                                                   // arrives with the jobs
-    void hideTaxiUI();                                                   // arrives with the jobs
-    void setCarCameraProperties(float dist, float height, float angle);  // arrives with the jobs
-
-    // ---- objectives and free missions
-    void showNextMission();                                // arrives with the free missions
+    // ---- objectives (game/flow/GamePlayManagerObjectives.cpp)
     void toggleInjuredCivilian(int val, bool shouldShow);  // show or hide injuredCivilian[val]
-
-    // ---- vehicles
-    void enterTank();  // arrives with the tank
-    void exitTank();   // arrives with the tank
-    void enterHeli();  // arrives with the helicopter
-    void exitHeli();   // arrives with the helicopter
 
     // ---- rewarded video
     void loadRewardedVideo();

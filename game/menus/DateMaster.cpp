@@ -19,10 +19,6 @@ using GC = GameConstants;
 
 namespace {
 
-void show(const Handle<Object>& o, bool on) {
-    if (Object* p = o.get()) p->setActive(on);
-}
-
 constexpr int64_t kCostumeDay = 7;
 
 }  // namespace
@@ -125,12 +121,12 @@ void DateMaster::Q01() {
 }
 
 void DateMaster::showDailyReward() {
-    show(rewardPanel, true);
+    setActive(rewardPanel, true);
     MainMenu* menu = scene().findOne<MainMenu>(true);
-    if (menu) show(menu->player, false);
+    if (menu) setActive(menu->player, false);
     activeRewardDay = Prefs::getInt(GC::lastDailyReward, 1);
     if (activeRewardDay >= 1 && activeRewardDay <= rewardDays())
-        show(rewardsBorders[activeRewardDay - 1], false);
+        setActive(rewardsBorders[activeRewardDay - 1], false);
     for (int k = 1; k < activeRewardDay && k <= static_cast<int>(dailyRewards.size()); ++k) {
         if (Object* tile = dailyRewards[k - 1].get())
             if (Image* img = tile->getComponent<Image>()) img->color = Vec4(0.5f, 0.5f, 0.5f, 1.f);
@@ -138,11 +134,11 @@ void DateMaster::showDailyReward() {
 }
 
 void DateMaster::claimDailyReward() {
-    show(rewardPanel, false);
+    setActive(rewardPanel, false);
     giveReward();
     ++activeRewardDay;
     if (activeRewardDay > rewardDays()) activeRewardDay = 1;
-    if (MainMenu* menu = scene().findOne<MainMenu>(true)) show(menu->player, true);
+    if (MainMenu* menu = scene().findOne<MainMenu>(true)) setActive(menu->player, true);
     Prefs::setInt(GC::lastDailyReward, activeRewardDay);
     Prefs::setInt(GC::isDailyRewardGiven, 1);
     Prefs::save();

@@ -15,10 +15,6 @@ namespace {
 
 using GC = GameConstants;
 
-void show(const Handle<Object>& o, bool on) {
-    if (Object* p = o.get()) p->setActive(on);
-}
-
 int unlocked() {
     return Prefs::getInt(GC::unlockedLevels, 1);
 }
@@ -55,26 +51,26 @@ void LevelSelection::selectLevel(int num) {
     click();
     if (!checkIfLocked(num)) return;
     GC::activeLevel = num;
-    show(selectionBtn, true);
+    setActive(selectionBtn, true);
     toGamePlay();
 }
 
 bool LevelSelection::checkIfLocked(int leveltoCheck) {
     if (unlocked() >= leveltoCheck) return true;
-    show(lockedPanel, true);
-    show(selectionBtn, false);
+    setActive(lockedPanel, true);
+    setActive(selectionBtn, false);
     return false;
 }
 
 void LevelSelection::checkLevelsAreLocked() {
     const int open = unlocked();
     for (size_t i = 0; i < locks.size(); ++i)
-        if (static_cast<long>(i) < open) show(locks[i], false);  // locked ones keep the scene's state
+        if (static_cast<long>(i) < open) setActive(locks[i], false);  // locked ones keep the scene's state
 }
 
 void LevelSelection::toGamePlay() {
     click();
-    show(loading, true);
+    setActive(loading, true);
     invoke("gameplay", kGamePlayDelay);
 }
 

@@ -10,14 +10,6 @@ namespace sky {
 
 SKY_REGISTER(LoadPlayer)
 
-namespace {
-
-void show(const Handle<Object>& o, bool on) {
-    if (Object* p = o.get()) p->setActive(on);
-}
-
-}  // namespace
-
 void LoadPlayer::reflect(Reflector<LoadPlayer>& r) {
     r.field("firstSkin", &LoadPlayer::firstSkin)
         .field("secondSkin", &LoadPlayer::secondSkin)
@@ -63,10 +55,10 @@ void LoadPlayer::loadObject() {
         Log::info("def obj");
         return;
     }
-    show(firstObj, false);
-    show(secondObj, c == 2);
-    show(thirdSObj, c == 3);
-    show(fourthObj, c == 4);
+    setActive(firstObj, false);
+    setActive(secondObj, c == 2);
+    setActive(thirdSObj, c == 3);
+    setActive(fourthObj, c == 4);
 }
 
 }  // namespace sky

@@ -23,10 +23,6 @@ namespace {
 
 using GC = GameConstants;
 
-void show(const Handle<Object>& o, bool on) {
-    if (Object* p = o.get()) p->setActive(on);
-}
-
 }  // namespace
 
 void MainMenu::reflect(Reflector<MainMenu>& r) {
@@ -77,7 +73,7 @@ void MainMenu::click() {
 
 void MainMenu::toModeSelection() {
     click();
-    show(loading, true);
+    setActive(loading, true);
     QuarnAdHandler::showPlayButtonInterstitial();
     invoke("mode", kModeDelay);
 }
@@ -109,8 +105,8 @@ void MainMenu::MoreApps() {
 }
 
 void MainMenu::toggleExitScreen(int val) {
-    show(exitPanel, val == 1);
-    show(player, val != 1);
+    setActive(exitPanel, val == 1);
+    setActive(player, val != 1);
 }
 
 void MainMenu::YesExit() {
@@ -122,9 +118,9 @@ void MainMenu::NoResumePlay() {
 }
 
 void MainMenu::showPanels(int val) {
-    show(mainMenuPanel, val != 2 && val != 3);
-    show(costumesPanel, val == 2);
-    show(powersPanel, val == 3);
+    setActive(mainMenuPanel, val != 2 && val != 3);
+    setActive(costumesPanel, val == 2);
+    setActive(powersPanel, val == 3);
 }
 
 void MainMenu::setActiveMaterial() {

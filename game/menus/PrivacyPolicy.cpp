@@ -10,14 +10,6 @@ namespace sky {
 
 SKY_REGISTER(PrivacyPolicy)
 
-namespace {
-
-void show(const Handle<Object>& o, bool on) {
-    if (Object* p = o.get()) p->setActive(on);
-}
-
-}  // namespace
-
 void PrivacyPolicy::reflect(Reflector<PrivacyPolicy>& r) {
     r.field("privacyPanel", &PrivacyPolicy::privacyPanel)
         .field("privacyLink", &PrivacyPolicy::privacyLink)
@@ -29,19 +21,19 @@ void PrivacyPolicy::reflect(Reflector<PrivacyPolicy>& r) {
 
 void PrivacyPolicy::onStart() {
     if (Prefs::getInt(GameConstants::privacy) != 1) return;
-    show(privacyPanel, false);
+    setActive(privacyPanel, false);
     invoke("acceptPolicy", kRestartDelay);
 }
 
 void PrivacyPolicy::acceptPolicy() {
-    show(privacyPanel, false);
+    setActive(privacyPanel, false);
     QuarnAdHandler::initializeSDK(true);
     Prefs::setInt(GameConstants::privacy, 1);
     Prefs::save();
 }
 
 void PrivacyPolicy::declinePolicy() {
-    show(privacyPanel, false);
+    setActive(privacyPanel, false);
 }
 
 void PrivacyPolicy::visitWebsite() {
@@ -49,7 +41,7 @@ void PrivacyPolicy::visitWebsite() {
 }
 
 void PrivacyPolicy::togglePrivacyPanel(int val) {
-    show(privacyPanel, val == 1);
+    setActive(privacyPanel, val == 1);
 }
 
 }  // namespace sky

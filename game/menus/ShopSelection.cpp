@@ -1,6 +1,5 @@
 #include "game/menus/ShopSelection.h"
 
-#include "game/flow/GamePlayManager.h"
 #include "game/state/GameConstants.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/core/Engine.h"
@@ -15,10 +14,6 @@ SKY_REGISTER(ShopSelection)
 using GC = GameConstants;
 
 namespace {
-
-void show(const Handle<Object>& o, bool on) {
-    if (Object* p = o.get()) p->setActive(on);
-}
 
 void setText(const Handle<Text>& t, const char* s) {
     if (Text* p = t.get()) p->text = s;
@@ -64,29 +59,29 @@ void ShopSelection::prevCar() {
 }
 
 void ShopSelection::showUnlocked() {
-    show(lockImg, false);
-    show(selectBtn, true);
-    show(unlockBtn, false);
+    setActive(lockImg, false);
+    setActive(selectBtn, true);
+    setActive(unlockBtn, false);
     setText(price, "");
 }
 
 void ShopSelection::display() {
-    for (const Handle<Object>& c : characters) show(c, false);
+    for (const Handle<Object>& c : characters) setActive(c, false);
     const int k = current;
-    if (k >= 1 && k <= static_cast<int>(characters.size())) show(characters[k - 1], true);
+    if (k >= 1 && k <= static_cast<int>(characters.size())) setActive(characters[k - 1], true);
     if (k < 1 || k > 5) {  // past the priced table: free, name left as it was
-        show(lockImg, false);
-        show(selectBtn, true);
-        show(unlockBtn, false);
+        setActive(lockImg, false);
+        setActive(selectBtn, true);
+        setActive(unlockBtn, false);
         return;
     }
     const Entry& e = entry(k);
     if (!e.flag || Prefs::getInt(*e.flag) == 1) {
         showUnlocked();
     } else {
-        show(lockImg, true);
-        show(selectBtn, false);
-        show(unlockBtn, true);
+        setActive(lockImg, true);
+        setActive(selectBtn, false);
+        setActive(unlockBtn, true);
         setText(price, e.priceText);
     }
     setText(nameTxt, e.name);
@@ -98,23 +93,25 @@ void ShopSelection::unlockCharacter() {
     const Entry& e = entry(k);
     if (Prefs::getInt(GC::currency) < e.price) {
         setText(dialogTxt, noCoinsText());
-        show(dialog, true);
+        setActive(dialog, true);
         return;
     }
     setText(dialogTxt, e.unlockMessage);
-    show(dialog, true);
+    setActive(dialog, true);
     Prefs::setInt(*e.flag, 1);
     Prefs::save();
     showUnlocked();
 }
 
 void ShopSelection::closeToPanel() {
-    show(mmPanel, true);
+    setActive(mmPanel, true);
     object().setActive(false);
 }
 
+// In the gameplay scene the controller answers and puts the playing screen back; the main menu's shop
+// has nobody listening.
 void ShopSelection::leaveStore() {
-    if (GamePlayManager* gpm = scene().findOne<GamePlayManager>(true)) gpm->hideStoreCanvas();
+    for (Object* root : scene().roots()) root->broadcastMessage("hideStoreCanvas");
 }
 
 void ShopSelection::backToMMPanel() {

@@ -14,10 +14,6 @@ namespace {
 
 using GC = GameConstants;
 
-void show(const Handle<Object>& o, bool on) {
-    if (Object* p = o.get()) p->setActive(on);
-}
-
 void setText(const Handle<Text>& t, const char* s) {
     if (Text* p = t.get())
         if (p->text != s) p->text = s;
@@ -44,12 +40,12 @@ void VehicleSelection::onStart() {
 
 void VehicleSelection::onFrame() {
     if (currentCar == 2) {
-        show(largeCar, false);
-        show(smallCar, true);
+        setActive(largeCar, false);
+        setActive(smallCar, true);
         setText(carName, kSmallName);
     } else if (currentCar == 1) {
-        show(largeCar, true);
-        show(smallCar, false);
+        setActive(largeCar, true);
+        setActive(smallCar, false);
         setText(carName, kLargeName);
     }
 }
