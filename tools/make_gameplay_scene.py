@@ -16,7 +16,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import menu_panels  # noqa: E402  the shop panels, shared with the main menu
 import city_layout as city_map  # noqa: E402  where the city's districts and spots are
-from scene_json import (BOX, CAPSULE, CYLINDER, PLANE, QUAD, SPHERE, button, canvas, comp, dump, image,  # noqa: E402
+from scene_json import (BOX, CAPSULE, CYLINDER, PLANE, QUAD, SPHERE, button, canvas, comp, copy, dump, image,  # noqa: E402
                         obj, panel, rect, text)
 
 # ---- building blocks ----------------------------------------------------------------------------------
@@ -97,21 +97,19 @@ JOB_SPOTS = city_map.JOB_SPOTS
 def free_mode():
     places = obj("missionStartPoints", *[obj(f"Place {i + 1}", pos=p) for i, p in enumerate(MISSION_PLACES)],
                  id="missionStartPoints")
-    # The starters are templates: hidden here, spawned and shown by the loader.
+    # The starters and the job figures are templates (scenes/templates/): hidden here, spawned and shown
+    # by the loader and the jobs.
     starters = obj("missionDestinations",
-                   *[marker(f"Mission{i + 1}", (0, 1, 0), (0.3, 0.5, 1, 1), active=False)
-                     for i in range(FREE_MISSIONS)],
+                   *[copy("MissionStarter", f"Mission{i + 1}", active=False) for i in range(FREE_MISSIONS)],
                    id="missionDestinations")
     spots = obj("JobSpots",
                 *[obj(f"Pickup {i + 1}", id=f"pickup{i + 1}", pos=sp) for i, (sp, _) in enumerate(JOB_SPOTS)],
                 *[obj(f"Destination {i + 1}", id=f"destination{i + 1}", pos=d) for i, (_, d) in enumerate(JOB_SPOTS)])
     job_figures = obj("JobTemplates",
-                      *[marker(n, (0, 1, 0), c, tag=t, active=False, id=i) for n, c, t, i in (
-                          ("Taxi Passenger", (1, 0.8, 0.2, 1), "passenger", "taxiPassengers"),
-                          ("Police Passenger", (0.2, 0.3, 1, 1), "passenger", "policePassengers"),
-                          ("Ambulance Passenger", (1, 1, 1, 1), "passenger", "ambulancePassengers"),
-                          ("Bus Passenger", (1, 0.6, 0.1, 1), "passenger", "busPassengers"),
-                          ("Garbage", (0.4, 0.3, 0.2, 1), "garbage", "garbage"))])
+                      *[copy(t, id=i, active=False) for t, i in (
+                          ("TaxiPassenger", "taxiPassengers"), ("PolicePassenger", "policePassengers"),
+                          ("AmbulancePassenger", "ambulancePassengers"), ("BusPassenger", "busPassengers"),
+                          ("Garbage", "garbage"))])
     ambulance = obj("ambulanceDest", id="ambulanceDest", pos=HOSPITAL_DROP)
     return places, starters, spots, job_figures, ambulance
 
@@ -401,30 +399,52 @@ def level_manager():
     return obj("LevelManager", id="lm", comps=[lm])
 
 
+# The controller's scene wiring is the "Scene wiring" block of its reflect(): every field there refers to the
+# scene object of the same id unless WIRING_BY_HAND says otherwise, so the field list is written only in C++.
+CONTROLLER_SOURCE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                 "game", "flow", "GamePlayManager.cpp")
+WIRING_BY_HAND = {
+    "injuredCivilian": [f"#injuredCivilian{i + 1}" for i in range(3)],
+    "storeCanvas": ["#storeCanvas", "#storeCostumePanel", "#storePowerPanel"],
+    "dialogScript": "#dialog",
+}
+
+
+def controller_wiring():
+    with open(CONTROLLER_SOURCE, encoding="utf-8") as f:
+        source = f.read()
+    block = re.search(r"// Scene wiring:.*?;", source, re.S)
+    if not block:
+        sys.exit(f"make_gameplay_scene: no \"// Scene wiring:\" block in {CONTROLLER_SOURCE}'s reflect()")
+    names = re.findall(r'\.field\("(\w+)"', block.group(0))
+    unknown = set(WIRING_BY_HAND) - set(names)
+    if unknown:
+        sys.exit(f"make_gameplay_scene: WIRING_BY_HAND names fields the controller does not wire: {sorted(unknown)}")
+    return {n: WIRING_BY_HAND.get(n, f"#{n}") for n in names}
+
+
 def gameplay_manager():
-    g = comp("GamePlayManager",
-             player="#player", tank="#tank", heli="#heli",
-             mainCam="#mainCam", tankCam="#tankCam", heliCam="#heliCam", storeCam="#storeCam",
-             playerCanvas="#playerCanvas", tankCanvas="#tankCanvas", heliCanvas="#heliCanvas",
-             arrow="#arrow", minimap="#minimap",
-             pausePanel="#pausePanel", levelFailPanel="#levelFailPanel", levelCompletePanel="#levelCompletePanel",
-             confirmPanel="#confirmPanel", rateUsPanel="#rateUsPanel",
-             nextBtn="#nextBtn", skipBtn="#skipBtn",
-             moveJoyStick="#moveJoyStick", crawlJoyStick="#crawlJoyStick",
-             injuredCivilian=[f"#injuredCivilian{i + 1}" for i in range(3)],
-             taxiPassenger="#taxiPassenger", crosshair="#crosshair",
-             airThrowPower="#airThrowPower", airThrowBtn="#airThrowBtn",
-             fireFromAboveObj="#fireFromAboveObj", fireFromAboveBtn="#fireFromAboveBtn",
-             isReady=True,
-             haduKinObj="#haduKinObj", haduKinPOS="#haduKinPOS", haduKinBtn="#haduKinBtn",
-             electroKinObj="#electroKinObj", electroKinBtn="#electroKinBtn",
-             storeCanvas=["#storeCanvas", "#storeCostumePanel", "#storePowerPanel"],
-             mainCanvas="#mainCanvas", lm="#lm", dialogScript="#dialog",
-             rewardText="#rewardText", completionRewardTxt="#completionRewardTxt",
-             playerCurrency="#playerCurrency", LCMMBtn="#LCMMBtn", LCRestartBtn="#LCRestartBtn",
-             objectiveTxt="#objectiveTxt", jobTxt="#jobTxt", jobTime="#jobTime",
-             nativeAd="#nativeAd", iconAd="#iconAd", failCam="#failCam")
-    return obj("GamePlayManager", id="gpm", comps=[g])
+    return obj("GamePlayManager", id="gpm", comps=[comp("GamePlayManager", **controller_wiring())])
+
+
+def check_ids(objects, fields):
+    """Every "#id" the controller is wired to names an object or component of the scene."""
+    found = set()
+
+    def walk(v):
+        if isinstance(v, dict):
+            if "id" in v:
+                found.add(v["id"])
+            for e in v.values():
+                walk(e)
+        elif isinstance(v, list):
+            for e in v:
+                walk(e)
+    walk(objects)
+    refs = [r for v in fields.values() for r in (v if isinstance(v, list) else [v])]
+    missing = sorted({r[1:] for r in refs if r[1:] not in found})
+    if missing:
+        sys.exit(f"make_gameplay_scene: the controller is wired to ids the scene lacks: {', '.join(missing)}")
 
 
 # ---- the scene ----------------------------------------------------------------------------------------
@@ -443,6 +463,7 @@ def scene():
         main_canvas(), *vehicle_canvases(), panels_canvas(), store_canvas(),
         *menu_panels.gameplay_components(),
     ]
+    check_ids(objects, controller_wiring())
     return {"name": "GamePlay", "objects": objects}
 
 

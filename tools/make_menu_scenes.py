@@ -11,8 +11,7 @@ same input always gives the same bytes.
 The main menu's consent, daily-reward and shop panels and their controllers come from tools/menu_panels.py
 (consent_panel(), reward_panel(), shop_panels(main_panel, menu_hero), menu_components(), COSTUME_MATERIALS).
 The shops return to "#mainMenuPanel" and dress "#player"; they carry the ids costumesPanel and powersPanel
-that MainMenu shows. Without that module the menu gets two empty stand-in shop panels and no consent or
-reward panel, so this tool always runs.
+that MainMenu shows.
 """
 import os
 import sys
@@ -21,10 +20,7 @@ sys.dont_write_bytecode = True  # no __pycache__ beside the tools
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_json import (BOX, CAPSULE, CYLINDER, PLANE, QUAD, SPHERE, button, canvas, comp, dump, image,  # noqa: E402
                         obj, panel, rect, text)
-try:
-    import menu_panels
-except ImportError:
-    menu_panels = None
+import menu_panels  # noqa: E402
 
 
 # ---- building blocks ----------------------------------------------------------------------------------
@@ -73,30 +69,14 @@ def ids_in(tree):
 # ---- "MainMenu" ---------------------------------------------------------------------------------------
 
 MM = "mainMenu"
-COSTUMES = 5
-MATERIALS = list(getattr(menu_panels, "COSTUME_MATERIALS", [f"HeroCostume{k}" for k in range(1, COSTUMES + 1)]))
-
-
-def from_helper(name, *args, **kwargs):
-    fn = getattr(menu_panels, name, None)
-    if not fn:
-        return []
-    got = fn(*args, **kwargs)
-    return list(got) if isinstance(got, list) else [got]
-
-
-def stand_in_shop(name, id):
-    return panel(name, text("Title", name, pos=(0, 220)),
-                 button("BackButton", "Back", bind(MM, "showPanels", 1), id=f"{id}BackBtn", pos=(0, -220)),
-                 id=id)
+MATERIALS = list(menu_panels.COSTUME_MATERIALS)
 
 
 def shop_panels():
-    shops = from_helper("shop_panels", main_panel="#mainMenuPanel", menu_hero="#player")
-    have = ids_in(shops)
-    for key, name in (("costumesPanel", "Costumes"), ("powersPanel", "Powers")):
-        if key not in have:
-            shops.append(stand_in_shop(name, key))
+    shops = menu_panels.shop_panels(main_panel="#mainMenuPanel", menu_hero="#player")
+    missing = {"costumesPanel", "powersPanel"} - ids_in(shops)
+    if missing:
+        sys.exit(f"make_menu_scenes: the shop panels lack the ids MainMenu shows: {', '.join(sorted(missing))}")
     return shops
 
 
@@ -135,17 +115,13 @@ def main_menu():
                       powersPanel="#powersPanel", loading="#loading", playerCurrency="#playerCurrency",
                       player="#player", playerMaterials=MATERIALS)
     # The shops dress the renderer on the hero object itself, the menu the first one at or below it.
-    if hasattr(menu_panels, "hero_body"):
-        body, parts = menu_panels.hero_body()
-        hero = obj("Player", body, id="player", pos=(1.2, 1, 0), rot=(0, 160, 0), comps=parts)
-    else:
-        hero = obj("Player", id="player", pos=(1.2, 1, 0), rot=(0, 160, 0),
-                   comps=[comp("SkinnedMeshRenderer", materials=MATERIALS[:1])])
+    body, parts = menu_panels.hero_body()
+    hero = obj("Player", body, id="player", pos=(1.2, 1, 0), rot=(0, 160, 0), comps=parts)
     # Later siblings draw on top: the consent panel over the reward panel over the rest.
-    ui = canvas("MenuCanvas", main_menu_panel(), *shop_panels(), exit_panel(), *from_helper("reward_panel"),
-                *from_helper("consent_panel"), loading_panel(), id="menuCanvas")
+    ui = canvas("MenuCanvas", main_menu_panel(), *shop_panels(), exit_panel(), menu_panels.reward_panel(),
+                menu_panels.consent_panel(), loading_panel(), id="menuCanvas")
     objects = [*stage((0, 1.4, -4.5), (8, 0, 0)), click_sound(), hero,
-               obj("MainMenu", id=MM, comps=[controller]), *from_helper("menu_components"), ui]
+               obj("MainMenu", id=MM, comps=[controller]), *menu_panels.menu_components(), ui]
     return {"name": "MainMenu", "objects": objects}
 
 

@@ -41,6 +41,22 @@ def obj(name, *children, id=None, tag=None, layer=None, pos=None, rot=None, scal
     return o
 
 
+def copy(template, name=None, id=None, active=True, pos=None, rot=None):
+    """A copy of a hand-written template, scenes/templates/TEMPLATE.json, with its own name, id and place."""
+    o = {"template": template}
+    if name:
+        o["name"] = name
+    if id:
+        o["id"] = id
+    if not active:
+        o["active"] = False
+    if pos is not None:
+        o["position"] = list(pos)
+    if rot is not None:
+        o["rotation"] = list(rot)
+    return o
+
+
 def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, stretch=False):
     """Only what differs from a RectTransform's defaults (centred, pivot in the middle, 100 x 100)."""
     if stretch:

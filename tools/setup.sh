@@ -8,7 +8,7 @@ shift
 
 packages=(build-essential cmake pkg-config git libbullet-dev librecast-dev libglm-dev nlohmann-json3-dev
   libsqlite3-dev libcli11-dev libstb-dev libsdl2-dev libimgui-dev libgl-dev libgtest-dev libgmock-dev
-  libbenchmark-dev clang-format)
+  libbenchmark-dev clang-format python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
