@@ -70,19 +70,16 @@ Object& GrapplingHook::hero() {
 }
 
 bool GrapplingHook::grabPressed() {
-    const int64_t frame = Time::frameCount();
-    const bool fresh = Input::getButtonDown("grab") && grabFrame_ != frame;
-    if (!fresh && !grabPending_) return false;
-    grabPending_ = false;
-    grabFrame_ = frame;
+    if (!Input::getButtonDown("grab") || grabFrame_ == Time::frameCount()) return false;
+    grabFrame_ = Time::frameCount();  // one press fires once, however many steps the frame runs
     return true;
 }
 
 void GrapplingHook::onFrame() {
-    // A frame that ran no physics step still saw the press: the next step takes it.
-    if (Input::getButtonDown("grab") && grabFrame_ != Time::frameCount()) {
-        grabPending_ = true;
-        grabFrame_ = Time::frameCount();
+    // A frame that ran no physics step still takes its press, aimed as the camera is now.
+    if (grabPressed()) {
+        findSpot();
+        BringIt();
     }
 }
 

@@ -95,9 +95,7 @@ class GrapplingHook : public Component {
     float feetBelow() const;  // from the object's origin down to the capsule's lowest point
     Object& hero();           // `player`, or this object without one
 
-    // A press seen by a frame without a physics step waits for the next step; one press fires once.
-    bool grabPending_ = false;
-    int64_t grabFrame_ = -1;
+    int64_t grabFrame_ = -1;  // the frame whose "grab" press has fired
 };
 
 }  // namespace sky

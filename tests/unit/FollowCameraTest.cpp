@@ -109,3 +109,14 @@ TEST_F(FollowCameraTest, DistanceComesFromItsSlider) {
     Engine::frame(1 / 60.0);
     EXPECT_NEAR(cam->shownDistance(), 7, 1e-4);
 }
+
+TEST_F(FollowCameraTest, AimedByOthersItKeepsThatViewFromBehindTheHero) {
+    Object& c = cam->object();
+    c.setPosition({10, 5, 10});
+    c.lookAt(Vec3(10, 5, 10) + Vec3(0, -0.5f, 1));  // along +z, looking down about 26.6 degrees
+    Engine::frame(1 / 60.0);
+    EXPECT_NEAR(cam->yaw, 0, 1e-2);
+    EXPECT_NEAR(cam->pitch, 26.565f, 1e-2);
+    EXPECT_NEAR(glm::dot(c.forward(), glm::normalize(Vec3(0, -0.5f, 1))), 1, 1e-4);
+    EXPECT_LT(distance(c.position(), hero->position()), 5.f) << "back behind the hero";
+}

@@ -61,7 +61,15 @@ void FollowCamera::onStart() {
 void FollowCamera::onLateFrame() {
     const Object* t = target.get();
     if (!t) return;
-    if (!placed_ || sky::distance(t->position(), lastTarget_) > snapDistance) snapBehind();
+    const bool turnedByOthers = placed_ && angle(object().rotation(), lastRot_) > 0.01f;
+    if (turnedByOthers) {
+        // Someone aimed the camera (a script, a cut): keep looking that way, from behind the hero.
+        const Vec3 f = object().forward();
+        if (glm::length(Vec2(f.x, f.z)) > 1e-4f) yaw = std::atan2(f.x, f.z) * kRad2Deg;
+        pitch = std::clamp(std::asin(std::clamp(-f.y, -1.f, 1.f)) * kRad2Deg, minPitch, maxPitch);
+    } else if (!placed_ || sky::distance(t->position(), lastTarget_) > snapDistance) {
+        snapBehind();
+    }
     const Vec2 look = Input::pointerDelta();
     yaw = repeat(yaw + look.x * lookSpeed, 360);
     pitch = std::clamp(pitch - look.y * lookSpeed, minPitch, maxPitch);
@@ -83,6 +91,7 @@ void FollowCamera::place() {
         d = std::max(0.f, hit.distance);
     shown_ = d;
     object().setPositionAndRotation(from + back * d, rot);
+    lastRot_ = object().rotation();
     lastTarget_ = t->position();
     placed_ = true;
 }

@@ -4,7 +4,7 @@
 // where no control is), `distance` behind it, and comes in closer when a wall stands between the pivot
 // and where it would be (a sphere cast), so the hero stays in sight. It starts behind the hero, and puts
 // itself behind him again whenever he jumps further than `snapDistance` in one frame (a start point, a
-// respawn).
+// respawn). Turned by anyone else (a script's lookat), it keeps that view direction from behind the hero.
 //
 //   target           the hero
 //   distance         behind the pivot; takeDistanceFromSlider() reads it from `distanceSlider`
@@ -49,6 +49,7 @@ class FollowCamera : public Component {
 
     float shown_ = 0;
     Vec3 lastTarget_{0};
+    Quat lastRot_{1, 0, 0, 0};  // as placed: another turn means someone else aimed it
     bool placed_ = false;
 };
 
