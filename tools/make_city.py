@@ -260,8 +260,6 @@ def road_surfaces(roads, keep):
                 rect = (x0, t0, x1, t1)
             else:
                 rect = (t0, x0, t1, x1)
-            if L.RIVER[0] - 2 < (rect[0] + rect[2]) / 2 < L.RIVER[1] + 2 and axis == "avenue":
-                continue
             walks.append(slab(f"Sidewalk {wi + 1}{'ab'[side > 0]}", *rect, SIDEWALK_TOP, "Sidewalk"))
     decks = []
     for z in L.BRIDGE_STREETS:
