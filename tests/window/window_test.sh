@@ -5,8 +5,8 @@
 #   2. a first start: the consent panel is accepted, the daily reward claimed, and the main menu's levels
 #      button leads into level selection;
 #   3. in the game, the pause button opens the pause panel;
-#   4. the rope: aimed at a low building, the E key fires it, the hero flies to the wall, W held crawls him
-#      up, and he stands on the roof.
+#   4. the rope: aimed at a low building, the E key fires it and Space held drops him off it; E again, the
+#      hero flies to the wall, W held crawls him up, and he stands on the roof.
 # Every picture must hold a scene (many colours), and each step's pictures must differ.
 # Usage: window_test.sh SKYHOOK_BINARY. Exits 77 (skipped) when xvfb-run or xdotool is not installed.
 set -euo pipefail
@@ -220,6 +220,18 @@ shot aim
 win="$(timeout 60 xdotool search --sync --onlyvisible --name '^Skyhook$' | head -n 1)"
 [ -n "$win" ] || fail "no Skyhook window on the X display"
 xdotool windowfocus --sync "$win"
+# Space held drops him off the rope: anchored, then held past the moment the flight would start.
+xdotool key e
+until_value "#player.RigidBody.isKinematic" true
+xdotool keydown space
+until_value "#player.RigidBody.isKinematic" false
+sleep 1.5
+ask GrapplingHook.isFlying
+[ "$answer" = false ] || fail "Space held did not keep the hero off the rope"
+ask GrapplingHook.LR.enabled
+[ "$answer" = false ] || fail "Space held left the rope drawn"
+xdotool keyup space
+echo "ok: Space held dropped the hero off the rope"
 xdotool key e
 until_value GrapplingHook.flyCheck true
 echo "ok: the rope flew the hero to the wall"
