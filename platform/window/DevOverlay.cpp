@@ -15,7 +15,7 @@ void DevOverlay::noteFrame(double seconds) {
     next_ = (next_ + 1) % static_cast<int>(frameMs_.size());
 }
 
-void DevOverlay::draw(const Scene* scene, int primitivesDrawn) {
+void DevOverlay::draw(const Scene* scene, int primitivesDrawn, int drawCalls, int culled) {
     if (!open) return;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(std::max(display.x - 540.f, 0.f), 20), ImGuiCond_FirstUseEver);
@@ -31,8 +31,8 @@ void DevOverlay::draw(const Scene* scene, int primitivesDrawn) {
     ImGui::PlotLines("##frames", frameMs_.data(), static_cast<int>(frameMs_.size()), next_, nullptr, 0.f,
                      50.f, ImVec2(-1, 40));
     if (scene) {
-        ImGui::Text("scene %s: %zu objects, %d primitives drawn", scene->name().c_str(), scene->objectCount(),
-                    primitivesDrawn);
+        ImGui::Text("scene %s: %zu objects, %d primitives drawn in %d calls, %d culled",
+                    scene->name().c_str(), scene->objectCount(), primitivesDrawn, drawCalls, culled);
         if (const PhysicsWorld* pw = scene->findSystem<PhysicsWorld>())
             ImGui::Text("physics: %zu bodies, %zu colliders, %zu contacts", pw->bodyCount(),
                         pw->colliderCount(), pw->openContactCount());

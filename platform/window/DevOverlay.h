@@ -1,7 +1,7 @@
 #pragma once
 // DevOverlay: the developer's window over the game (F3): frame time, the scene's counters (objects,
-// physics bodies, colliders and contacts, primitives drawn) and the console, whose lines run on the
-// running game between frames.
+// physics bodies, colliders and contacts, primitives drawn and culled) and the console, whose lines run on
+// the running game between frames.
 #include <array>
 #include <string>
 #include <vector>
@@ -17,7 +17,8 @@ class DevOverlay {
     bool open = false;
 
     void noteFrame(double seconds);  // the real time of the last frame
-    void draw(const Scene* scene, int primitivesDrawn);
+    // The 3D pass's last frame: primitives drawn, the draw calls they took, renderers it left out.
+    void draw(const Scene* scene, int primitivesDrawn, int drawCalls = 0, int culled = 0);
 
   private:
     Console& console_;

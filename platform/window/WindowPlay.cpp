@@ -292,7 +292,7 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
         }
         adCovers = ads.draw(screen.x, screen.y);
         if (help) keys.drawHelp(&help);
-        dev.draw(scene, r3d.drawnLastFrame());
+        dev.draw(scene, r3d.drawnLastFrame(), r3d.drawCallsLastFrame(), r3d.culledLastFrame());
         win.renderImGui();
 
         if (o.dumpUi && scene) {
