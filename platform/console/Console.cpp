@@ -564,11 +564,16 @@ Reply teleport(Console&, std::string_view args) {
     return moveObject(args, "teleport PATH (X, Y, Z)", false);
 }
 
+// A change the store could not write is not acknowledged: the line fails, the change stays pending.
+Reply saved() {
+    if (Prefs::save()) return Reply::done();
+    return Reply::fail("not saved (" + Prefs::lastError() + "); kept in memory and saved at the next save");
+}
+
 Reply prefsClear(Console&, std::string_view args) {
     if (!args.empty()) return usage("prefs.clear");
     Prefs::deleteAll();
-    Prefs::save();
-    return Reply::done();
+    return saved();
 }
 
 Reply prefsSet(Console&, std::string_view args) {
@@ -589,8 +594,7 @@ Reply prefsSet(Console&, std::string_view args) {
         return Reply::fail(std::string("a preference is an integer or a string, found ") +
                            Value::kindName(v.kind()));
     }
-    Prefs::save();
-    return Reply::done();
+    return saved();
 }
 
 Reply prefsDelete(Console&, std::string_view args) {
@@ -600,8 +604,7 @@ Reply prefsDelete(Console&, std::string_view args) {
     if (w.size() != 1) return usage("prefs.delete KEY");
     if (!ConsoleParser::unquote(w[0].text, k, err)) return Reply::fail(err);
     Prefs::deleteKey(k);
-    Prefs::save();
-    return Reply::done();
+    return saved();
 }
 
 Reply randomSeed(Console&, std::string_view args) {

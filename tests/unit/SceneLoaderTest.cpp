@@ -124,6 +124,12 @@ struct BadCase {
 };
 
 TEST_F(SceneLoaderTest, RefusesBadFilesWithOneMessageNamingFilePathAndReason) {
+    const std::string longName = R"({"objects": [{"template": ")" + std::string(300, 'A') + R"("}]})";
+    const std::string deepJson = std::string(5000, '[') + std::string(5000, ']');
+    std::string deepObjects = R"({"objects": [)";
+    for (int i = 0; i < 100; ++i) deepObjects += R"({"children": [)";
+    for (int i = 0; i < 100; ++i) deepObjects += "]}";
+    deepObjects += "]}";
     const BadCase cases[] = {
         {"syntax", "{\"objects\": [\n  {\"name\": \"A\",, }\n]}", "Bad.json: line 2, column"},
         {"unknown class", R"({"objects": [{"components": [{"class": "Nope"}]}]})",
@@ -157,9 +163,29 @@ TEST_F(SceneLoaderTest, RefusesBadFilesWithOneMessageNamingFilePathAndReason) {
         {"escaping template name", R"({"objects": [{"template": "../Bad"}]})", "bad template name '../Bad'"},
         {"bad layer", R"({"objects": [{"layer": 40}]})", "/objects/0/layer: expected an integer 0 to 31"},
         {"not an object", R"([1, 2])", "Bad.json: /: the file must hold a JSON object"},
+        {"template root copies itself", R"({"objects": [{"template": "Loop"}]})",
+         "template cycle: Loop -> Loop"},
+        {"template roots copy each other", R"({"objects": [{"template": "RootA"}]})",
+         "template cycle: RootA -> RootB -> RootA"},
+        {"number beyond a double", "{\"objects\": [\n {\"name\": \"a\",\n  \"position\": [1e400, 0, 0]}]}",
+         "Bad.json: line 3, column 16: /objects/0/position/0: number overflow parsing '1e400'"},
+        {"number beyond a float", R"({"objects": [{"position": [0, 1e300, 0]}]})",
+         "/objects/0/position/1: number 1e+300 out of range"},
+        {"float field beyond a float", R"({"objects": [{"components": [{"class": "Loot", "fields": {"weight": -1e300}}]}]})",
+         "/objects/0/components/0/fields/weight: number -1e+300 out of range"},
+        {"template name too long", longName.c_str(), "File name too long"},
+        {"JSON nested too deep", deepJson.c_str(), "Bad.json: line 1, column 257: nested deeper than 256 levels"},
+        {"objects nested too deep", deepObjects.c_str(), "objects nested deeper than 64 levels"},
+        {"template chain too long", R"({"objects": [{"template": "Chain0"}]})", "templates nested deeper than 16"},
     };
     write("templates/Ping.json", R"({"children": [{"template": "Pong"}]})");
     write("templates/Pong.json", R"({"children": [{"template": "Ping"}]})");
+    write("templates/Loop.json", R"({"template": "Loop"})");
+    write("templates/RootA.json", R"({"template": "RootB"})");
+    write("templates/RootB.json", R"({"template": "RootA"})");
+    for (int i = 0; i < 20; ++i)
+        write("templates/Chain" + std::to_string(i) + ".json",
+              R"({"children": [{"template": "Chain)" + std::to_string(i + 1) + R"("}]})");
     for (const BadCase& c : cases) {
         write("Bad.json", c.text);
         std::string err;
@@ -169,6 +195,11 @@ TEST_F(SceneLoaderTest, RefusesBadFilesWithOneMessageNamingFilePathAndReason) {
         EXPECT_NE(err.find(c.expected), std::string::npos) << c.name << ": " << err;
         EXPECT_EQ(err.find('\n'), std::string::npos) << c.name << ": one line: " << err;
     }
+    // A scene name longer than a file name may be is refused, not thrown.
+    std::string err;
+    EXPECT_FALSE(load(std::string(300, 'S'), err));
+    EXPECT_NE(err.find("no scene 'SSS"), std::string::npos) << err;
+    EXPECT_NE(err.find("File name too long"), std::string::npos) << err;
 }
 
 TEST_F(SceneLoaderTest, ARefusedSceneLeavesTheRunningSceneInPlace) {

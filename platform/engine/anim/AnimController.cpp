@@ -35,7 +35,6 @@ const char* typeName(AnimController::ParamType t) {
     return "?";
 }
 
-using jsontext::syntaxMessage;
 }  // namespace
 
 class AnimControllerParser {
@@ -467,11 +466,8 @@ std::shared_ptr<const AnimController> AnimController::parse(std::string_view tex
     AnimControllerParser p(*c, file, clips ? clips : beside);
     try {
         json root;
-        try {
-            root = json::parse(text.begin(), text.end());
-        } catch (const json::parse_error& e) {
-            throw ParseError{file + ": " + syntaxMessage(text, e)};
-        }
+        std::string why;
+        if (!jsontext::parse(text, root, why)) throw ParseError{file + ": " + why};
         p.parse(root);
     } catch (const ParseError& e) {
         error = e.message;

@@ -40,6 +40,10 @@ using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
 constexpr int kTypeInt = 0;
 constexpr int kTypeString = 1;
 constexpr int kSchemaVersion = 1;
+// Another process holding the write lock (a second copy of the game, a backup) is waited for this long, a few
+// times over, before a save is reported as failed.
+constexpr int kBusyMs = 1000;
+constexpr int kBusyTries = 3;
 
 struct Store {
     ValueMap live;   // what reads see, unsaved writes included
@@ -47,6 +51,10 @@ struct Store {
     KeySet dirty;    // keys written or deleted since the last save
     bool clearPending = false;
     std::string path;
+    // The file open() was asked for but could not write to (locked, full disk, read-only): what it held is
+    // readable and every save tries the file again before reporting failure.
+    std::string wanted;
+    std::string lastFailure;  // said once until a save succeeds
     DbPtr db;  // declared before the statements so they are finalized first
     StmtPtr upsert, erase, eraseAll, begin, commit, rollback;
 };
@@ -69,6 +77,8 @@ void closeDb(Store& s) {
 
 void reset(Store& s) {
     closeDb(s);
+    s.wanted.clear();
+    s.lastFailure.clear();
     s.live.clear();
     s.saved.clear();
     s.dirty.clear();
@@ -132,7 +142,8 @@ std::optional<Failure> load(sqlite3* db, ValueMap& out) {
     return std::nullopt;
 }
 
-std::optional<Failure> tryOpen(Store& s, const std::string& path) {
+// Opens `path` for writing; what it holds goes to `values`, even when it is then found unwritable.
+std::optional<Failure> tryOpen(Store& s, const std::string& path, ValueMap& values) {
     if (auto f = checkHeader(path)) return f;
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -142,13 +153,13 @@ std::optional<Failure> tryOpen(Store& s, const std::string& path) {
         f.corrupt = false;  // an open that fails is about the file system, not the contents
         return f;
     }
-    sqlite3_busy_timeout(db.get(), 2000);
+    sqlite3_busy_timeout(db.get(), kBusyMs);
     if (sqlite3_db_readonly(db.get(), "main") == 1) return Failure{false, "file is read-only"};
 
     // Everything up to the load only reads, so a file found bad is set aside exactly as it was.
     std::string integrity, mode;
     bool empty = false;
-    ValueMap values;
+    values.clear();
     if (auto f = queryText(db.get(), "PRAGMA integrity_check", integrity)) return f;
     if (integrity != "ok") {
         // SQLite's report runs over many lines; the start of it is enough for one log line.
@@ -177,21 +188,44 @@ std::optional<Failure> tryOpen(Store& s, const std::string& path) {
 
     s.db = std::move(db);
     s.path = path;
-    s.saved = values;
-    s.live = std::move(values);
     return std::nullopt;
 }
 
-bool step(Store& s, sqlite3_stmt* st, std::string& error) {
+// What a file holds, read without writing a byte (no WAL index file either), for a store that cannot write.
+std::optional<Failure> readOnly(const std::string& path, ValueMap& values) {
+    values.clear();
+    if (auto f = checkHeader(path)) return f;
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    DbPtr db(raw);
+    if (rc != SQLITE_OK) return sqlFailure(db.get(), rc, "open");
+    sqlite3_busy_timeout(db.get(), kBusyMs);
+    // Exclusive locking keeps the WAL index in memory, so a full disk does not stop the read.
+    if (auto f = exec(db.get(), "PRAGMA locking_mode=EXCLUSIVE")) return f;
+    bool empty = false;
+    if (auto f = checkSchema(db.get(), empty)) return f;
+    if (!empty)
+        if (auto f = load(db.get(), values)) return f;
+    return std::nullopt;
+}
+
+bool step(Store& s, sqlite3_stmt* st, std::string& error, int* code = nullptr) {
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE && error.empty()) error = sqlite3_errmsg(s.db.get());
+    if (code) *code = rc;
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     return rc == SQLITE_DONE;
 }
 
 bool writePending(Store& s, std::string& error) {
-    if (!step(s, s.begin.get(), error)) return false;
+    // The write lock is taken first, so a busy store is retried before anything is written.
+    int rc = SQLITE_OK;
+    for (int attempt = 0;; ++attempt) {
+        error.clear();
+        if (step(s, s.begin.get(), error, &rc)) break;
+        if ((rc & 0xff) != SQLITE_BUSY || attempt + 1 >= kBusyTries) return false;
+    }
     bool ok = !s.clearPending || step(s, s.eraseAll.get(), error);
     for (auto key = s.dirty.begin(); ok && key != s.dirty.end(); ++key) {
         const auto it = s.live.find(*key);
@@ -230,13 +264,16 @@ void Prefs::open(const std::string& dataDir) {
 
     std::error_code ec;
     fs::create_directories(dataDir, ec);
+    const std::string path = (fs::path(dataDir) / "prefs.db").string();
     if (ec) {
+        s.wanted = path;
+        s.lastFailure = "cannot create data folder: " + ec.message();
         Log::error("prefs: cannot create data folder " + dataDir + " (" + ec.message() +
-                   "); keeping preferences in memory only");
+                   "); keeping preferences in memory only and trying again at each save");
         return;
     }
-    const std::string path = (fs::path(dataDir) / "prefs.db").string();
-    std::optional<Failure> failure = tryOpen(s, path);
+    ValueMap values;
+    std::optional<Failure> failure = tryOpen(s, path, values);
     if (failure && failure->corrupt) {
         std::string error;
         const std::string aside = setAside(path, error);
@@ -247,18 +284,27 @@ void Prefs::open(const std::string& dataDir) {
         }
         Log::warning("prefs: " + path + " is corrupt (" + failure->reason + "); set aside as " + aside +
                      ", starting empty");
-        failure = tryOpen(s, path);
+        failure = tryOpen(s, path, values);
     }
     if (failure) {
         reset(s);
-        Log::error("prefs: cannot use " + path + " (" + failure->reason +
-                   "); keeping preferences in memory only");
+        // Still readable, perhaps (a full disk, a lock): the player keeps seeing what was saved, and saves try
+        // the file again.
+        const bool read = values.empty() ? !readOnly(path, values) : true;
+        s.wanted = path;
+        s.lastFailure = failure->reason;
+        Log::error("prefs: cannot use " + path + " (" + failure->reason + "); " +
+                   (read && !values.empty() ? "values read from it, " : "") +
+                   "keeping preferences in memory only and trying the file again at each save");
     }
+    s.saved = values;
+    s.live = std::move(values);
 }
 
-void Prefs::close(bool saveFirst) {
-    if (saveFirst) save();
+bool Prefs::close(bool saveFirst) {
+    const bool saved = !saveFirst || save();
     reset(store());
+    return saved;
 }
 
 bool Prefs::isOpen() {
@@ -323,15 +369,33 @@ void Prefs::deleteAll() {
     s.clearPending = true;
 }
 
-void Prefs::save() {
+bool Prefs::save() {
     Store& s = store();
-    if (!s.clearPending && s.dirty.empty()) return;
-    if (s.db) {
-        std::string error;
-        if (!writePending(s, error)) {
-            Log::error("prefs: saving " + s.path + " failed (" + error + "); changes kept in memory");
-            return;
+    if (!s.clearPending && s.dirty.empty()) return true;
+    std::string error;
+    if (!s.db && !s.wanted.empty()) {
+        ValueMap onDisk;  // the store's own values win: they are what the player saw
+        std::error_code ec;
+        fs::create_directories(fs::path(s.wanted).parent_path(), ec);
+        if (auto f = tryOpen(s, s.wanted, onDisk)) {
+            closeDb(s);
+            error = f->reason;
         }
+    }
+    if (!s.wanted.empty() || s.db) {
+        if (s.db && !writePending(s, error) && error.empty()) error = "unknown error";
+        if (!error.empty()) {
+            const std::string& file = s.db ? s.path : s.wanted;
+            // Said once: a full disk fails every save until space is freed.
+            if (error != s.lastFailure)
+                Log::error("prefs: saving " + file + " failed (" + error +
+                           "); changes kept in memory and saved at the next save");
+            s.lastFailure = error;
+            return false;
+        }
+        if (!s.lastFailure.empty()) Log::info("prefs: " + s.path + " saved again");
+        s.lastFailure.clear();
+        s.wanted.clear();
     }
     if (s.clearPending) s.saved.clear();
     for (const auto& key : s.dirty) {
@@ -343,6 +407,11 @@ void Prefs::save() {
     }
     s.dirty.clear();
     s.clearPending = false;
+    return true;
+}
+
+std::string Prefs::lastError() {
+    return store().lastFailure;
 }
 
 void Prefs::dropUnsaved() {

@@ -22,9 +22,9 @@ class Prefs {
     // Opens or creates dataDir/prefs.db (creating the folder) and loads every value. Replaces whatever the
     // store held before; an open store is closed with a save first.
     static void open(const std::string& dataDir);
-    // Ends the session and empties the store. close(true) is an orderly quit; close(false) is a killed
-    // process: unsaved writes are lost.
-    static void close(bool saveFirst);
+    // Ends the session and empties the store. close(true) is an orderly quit (false when its save failed);
+    // close(false) is a killed process: unsaved writes are lost.
+    static bool close(bool saveFirst);
     // True while a database file backs the store (not in memory-only mode).
     static bool isOpen();
 
@@ -38,9 +38,13 @@ class Prefs {
     static void deleteKey(std::string_view key);
     static void deleteAll();
 
-    // Commits every pending write and delete in one transaction. On failure they stay pending for the next
-    // save.
-    static void save();
+    // Commits every pending write and delete in one transaction; true once they are on disk (or there is no
+    // file: memory-only by choice). A locked store is waited for and retried. On failure (said once in the
+    // log, not again until a save succeeds) the changes stay readable and pending for the next save, and
+    // the file open() could not write to is tried again.
+    static bool save();
+    // Why the last save (or open) failed; "" once a save succeeds.
+    static std::string lastError();
     // Forgets every write and delete since the last save.
     static void dropUnsaved();
 };

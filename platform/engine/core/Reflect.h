@@ -22,6 +22,8 @@
 //
 // Blocks run at start-up in any order with the class's own reflect(); a name given twice aborts.
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -213,6 +215,13 @@ bool fromValue(const Value& v, T& out, std::string& error) {
         out = static_cast<T>(i);
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!v.isNumber()) return wrong("a number");
+        // A double beyond the field's range has no value of the field's type to become.
+        if (std::abs(v.asFloat()) > static_cast<double>(std::numeric_limits<T>::max())) {
+            char num[32];
+            std::snprintf(num, sizeof num, "%g", v.asFloat());
+            error = std::string("number ") + num + " out of range";
+            return false;
+        }
         out = static_cast<T>(v.asFloat());
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (v.kind() != Value::Kind::String) return wrong("a string");

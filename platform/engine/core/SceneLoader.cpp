@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -69,18 +71,26 @@ class Loader {
         if (!in) throw LoadError{path + ": cannot be read"};
         std::stringstream ss;
         ss << in.rdbuf();
-        std::string text = ss.str();
-        try {
-            return json::parse(text);
-        } catch (const json::parse_error& e) {
-            throw LoadError{path + ": " + jsontext::syntaxMessage(text, e)};
-        }
+        const std::string text = ss.str();
+        json j;
+        std::string error;
+        if (!jsontext::parse(text, j, error)) throw LoadError{path + ": " + error};
+        return j;
     }
 
     static Vec3 vec3(const File& f, const json& j, const std::string& where, Loader& self) {
         if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
             self.fail(f, where, "expected [x, y, z], found " + jsonType(j));
-        return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+        return {self.toFloat(f, j[0], where + "/0"), self.toFloat(f, j[1], where + "/1"),
+                self.toFloat(f, j[2], where + "/2")};
+    }
+
+    // A double beyond a float's range has no float to become.
+    float toFloat(const File& f, const json& j, const std::string& where) {
+        const double d = j.get<double>();
+        if (!(std::abs(d) <= double(std::numeric_limits<float>::max())))
+            fail(f, where, "number " + j.dump() + " out of range");
+        return static_cast<float>(d);
     }
 
     void addId(File& f, const json& obj, const std::string& where, Ref ref) {
@@ -121,6 +131,14 @@ class Loader {
 
     Object* buildObject(File& f, const json& j, const std::string& where, Object* parent, bool asTemplate) {
         if (!j.is_object()) fail(f, where, "expected an object, found " + jsonType(j));
+        // One call per level of children: a limit keeps a hostile file from running the stack out.
+        if (depth_ >= kMaxNesting)
+            fail(f, where, "objects nested deeper than " + std::to_string(kMaxNesting) + " levels");
+        struct Deeper {
+            int& d;
+            explicit Deeper(int& v) : d(++v) {}
+            ~Deeper() { --d; }
+        } deeper(depth_);
         static const char* const kKeys[] = {"name",       "id",       "tag",      "layer",
                                             "active",     "position", "rotation", "scale",
                                             "components", "children", "template"};
@@ -200,18 +218,26 @@ class Loader {
     }
 
     Object* templateRoot(File& f, const std::string& name, const std::string& where, bool asCopy) {
-        if (auto it = templates_.find(name); it != templates_.end()) {
-            if (asCopy && std::find(loading_.begin(), loading_.end(), name) != loading_.end()) {
-                std::string chain;
-                for (auto& n : loading_) chain += n + " -> ";
-                fail(f, where, "template cycle: " + chain + name);
-            }
-            return it->second;
+        const auto it = templates_.find(name);
+        // A template being built is registered only once its root exists, so a root that copies a template
+        // still loading (itself, or one that copies it back) is a cycle whether or not it is registered yet.
+        const bool loading = std::find(loading_.begin(), loading_.end(), name) != loading_.end();
+        if (loading && (asCopy || it == templates_.end())) {
+            std::string chain;
+            for (auto& n : loading_) chain += n + " -> ";
+            fail(f, where, "template cycle: " + chain + name);
         }
+        if (it != templates_.end()) return it->second;
         if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.front() == '.')
             fail(f, where, "bad template name '" + name + "'");
+        if (loading_.size() >= kMaxTemplateChain)
+            fail(f, where,
+                 "templates nested deeper than " + std::to_string(kMaxTemplateChain) + " (at '" + name + "')");
         std::string path = dir_ + "/templates/" + name + ".json";
-        if (!std::filesystem::exists(path)) fail(f, where, "no template '" + name + "' (" + path + ")");
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec))
+            fail(f, where,
+                 "no template '" + name + "' (" + path + (ec ? ": " + ec.message() : std::string()) + ")");
         loading_.push_back(name);
         File tf{path};
         Object* o = nullptr;
@@ -276,7 +302,7 @@ class Loader {
                 !std::all_of(j.begin(), j.end(), [](auto& e) { return e.is_number(); }))
                 wrong("an array of " + std::to_string(n) + " numbers");
             std::vector<float> v;
-            for (auto& e : j) v.push_back(e.get<float>());
+            for (size_t i = 0; i < n; ++i) v.push_back(toFloat(f, j[i], where + "/" + std::to_string(i)));
             return v;
         };
         switch (t.kind) {
@@ -348,8 +374,12 @@ class Loader {
         f.pending.clear();
     }
 
+    static constexpr int kMaxNesting = 64;
+    static constexpr size_t kMaxTemplateChain = 16;
+
     Scene& scene_;
     std::string dir_;
+    int depth_ = 0;
     std::map<std::string, Object*, std::less<>> templates_;
     std::vector<std::string> loading_;
 };
@@ -365,7 +395,8 @@ std::unique_ptr<Scene> SceneLoader::loadFile(const std::string& file, const std:
     } catch (const LoadError& e) {
         error = e.message;
         return nullptr;
-    } catch (const json::exception& e) {
+    } catch (const std::exception& e) {
+        // Nothing a file holds should get here; if it does, the file is still refused with its name.
         error = file + ": " + e.what();
         return nullptr;
     }
@@ -380,8 +411,9 @@ std::unique_ptr<Scene> SceneLoader::load(const std::string& scenesDir, const std
         return nullptr;
     }
     std::string path = scenesDir + "/" + sceneName + ".json";
-    if (!std::filesystem::exists(path)) {
-        error = "no scene '" + sceneName + "' (" + path + ")";
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        error = "no scene '" + sceneName + "' (" + path + (ec ? ": " + ec.message() : std::string()) + ")";
         return nullptr;
     }
     return loadFile(path, scenesDir, error);

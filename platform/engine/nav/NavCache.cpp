@@ -224,6 +224,7 @@ bool NavCache::checkTile(const unsigned char* data, size_t size, const dtNavMesh
     std::vector<dtPoly> ps(static_cast<size_t>(hd.polyCount));
     std::memcpy(ps.data(), polys, ps.size() * sizeof(dtPoly));
     auto xz = [&](unsigned short v) { return Vec2(tv[v * 3u], tv[v * 3u + 2]); };
+    // Shapes first: the edge checks below look into neighbours, later polygons included.
     for (int i = 0; i < hd.polyCount; ++i) {
         const dtPoly& poly = ps[static_cast<size_t>(i)];
         const std::string where = "polygon " + std::to_string(i) + ": ";
@@ -232,6 +233,10 @@ bool NavCache::checkTile(const unsigned char* data, size_t size, const dtNavMesh
             return refuse(error, where + "bad shape");
         for (int j = 0; j < poly.vertCount; ++j)
             if (poly.verts[j] >= hd.vertCount) return refuse(error, where + "bad vertex");
+    }
+    for (int i = 0; i < hd.polyCount; ++i) {
+        const dtPoly& poly = ps[static_cast<size_t>(i)];
+        const std::string where = "polygon " + std::to_string(i) + ": ";
         // Detour walks polygons assuming they are convex, wound one way, and that neighbours share edges:
         // a ray through a mesh that is not could go round for ever.
         double area = 0;
@@ -260,7 +265,7 @@ bool NavCache::checkTile(const unsigned char* data, size_t size, const dtNavMesh
                 if (nei > hd.polyCount) return refuse(error, where + "bad neighbour");
                 const dtPoly& other = ps[nei - 1u];
                 bool back = false;
-                for (int m = 0; m < other.vertCount && m < DT_VERTS_PER_POLYGON && !back; ++m)
+                for (int m = 0; m < other.vertCount && !back; ++m)
                     back = other.neis[m] == i + 1 && other.verts[m] == vb &&
                            other.verts[(m + 1) % other.vertCount] == va;
                 if (!back) return refuse(error, where + "neighbour does not share the edge");
