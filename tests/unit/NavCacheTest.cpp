@@ -143,3 +143,14 @@ TEST(NavCacheTest, BadMeshParametersAreRefused) {
         EXPECT_FALSE(NavCache::parse(bytes.data(), bytes.size(), 1, out, err)) << c.what;
     }
 }
+
+TEST(NavCacheTest, KeptHostileCachesAreRefusedWithAReason) {
+    // Files that once passed every check and crashed or hung Detour; each differs from a real bake in a few
+    // bytes (a bounding-volume scale near zero let vertices lie anywhere).
+    const std::string dir = std::string(SKYHOOK_FIXTURES) + "/../../fuzz/regressions/navcache/";
+    NavTiles tiles;
+    std::string err;
+    EXPECT_EQ(NavCache::load(dir + "navmesh-876a80f9584a2190.bin", 0x876a80f9584a2190ull, tiles, err),
+              NavCache::Result::Bad);
+    EXPECT_NE(err.find("bad bounds"), std::string::npos) << err;
+}

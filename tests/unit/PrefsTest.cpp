@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/core/Log.h"
@@ -424,8 +426,8 @@ std::string payload(int i) {
         Prefs::setString("s" + std::to_string(i), payload(i));
         Prefs::setInt("last", i);
         Prefs::setString("lastText", payload(i));
-        Prefs::save();
-        if (Log::lines().size() != logLines) _exit(3);  // a failed save must not be acknowledged
+        if (!Prefs::save()) _exit(3);  // a failed save must not be acknowledged
+        if (Log::lines().size() != logLines) _exit(3);
         if (write(ackFd, &i, sizeof i) != sizeof i) _exit(4);
     }
 }
@@ -462,9 +464,12 @@ std::string checkCommitted(const std::string& path, int acked) {
 }  // namespace
 
 TEST_F(PrefsTest, KilledProcessKeepsEveryAcknowledgedSaveAndNoTornOne) {
-    std::mt19937 rng(2024);
+    // tools/kill_storm.sh runs this a thousand times over.
+    const char* runsEnv = std::getenv("SKYHOOK_KILL_RUNS");
+    const int runs = runsEnv ? std::max(1, std::atoi(runsEnv)) : 40;
+    std::mt19937 rng(runsEnv ? std::random_device{}() : 2024);
     int acked = -1;  // the file carries on from run to run, like a game killed again and again
-    for (int run = 0; run < 40; ++run) {
+    for (int run = 0; run < runs; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -501,4 +506,124 @@ TEST_F(PrefsTest, KilledProcessKeepsEveryAcknowledgedSaveAndNoTornOne) {
     EXPECT_TRUE(Log::lines().empty()) << Log::lines().at(0);  // a killed save is never taken for corruption
     EXPECT_GE(Prefs::getInt("last", -1), acked);
     EXPECT_EQ(Prefs::getString("s" + std::to_string(acked)), payload(acked));
+}
+
+namespace {
+
+// Holds the store's write lock from another connection, as a second process would.
+class LockHolder {
+  public:
+    explicit LockHolder(const std::string& path) : db_(path) { locked_ = db_.exec("BEGIN IMMEDIATE"); }
+    ~LockHolder() { release(); }
+    void release() {
+        if (locked_) db_.exec("COMMIT");
+        locked_ = false;
+    }
+    bool locked() const { return locked_; }
+
+  private:
+    RawDb db_;
+    bool locked_ = false;
+};
+
+}  // namespace
+
+TEST_F(PrefsTest, ALockedStoreIsWaitedForAndAFailedSaveIsNeverAcknowledged) {
+    Prefs::open(dir());
+    Prefs::setInt("coins", 500);
+    ASSERT_TRUE(Prefs::save());
+    {
+        LockHolder other(dir("prefs.db"));
+        ASSERT_TRUE(other.locked());
+        Prefs::setInt("coins", 600);
+        EXPECT_FALSE(Prefs::save());
+        EXPECT_NE(Prefs::lastError().find("locked"), std::string::npos) << Prefs::lastError();
+        EXPECT_EQ(Prefs::getInt("coins"), 600);  // still what the player sees, and still pending
+        EXPECT_EQ(RawDb(dir("prefs.db")).text("SELECT value FROM prefs WHERE key = 'coins'"), "500");
+    }
+    EXPECT_TRUE(Prefs::save());  // the next save writes it
+    EXPECT_EQ(Prefs::lastError(), "");
+    EXPECT_EQ(RawDb(dir("prefs.db")).text("SELECT value FROM prefs WHERE key = 'coins'"), "600");
+
+    // A lock let go while the save waits: the save goes through.
+    auto other = std::make_unique<LockHolder>(dir("prefs.db"));
+    ASSERT_TRUE(other->locked());
+    std::thread release([&] {
+        usleep(400 * 1000);
+        other->release();
+    });
+    Prefs::setInt("coins", 700);
+    EXPECT_TRUE(Prefs::save()) << Prefs::lastError();
+    release.join();
+    Prefs::close(false);
+    Prefs::open(dir());
+    EXPECT_EQ(Prefs::getInt("coins"), 700);
+}
+
+namespace {
+
+// The child under a file-size limit (a full disk as far as SQLite can tell): saves until they fail, reporting
+// each acknowledged save on `ackFd`. Exit 0 when, after the first failure, everything stays readable (what it
+// wrote and, when `onDisk` >= 0, the last value found on disk at open) and the failure was said once.
+[[noreturn]] void saveUntilFull(const std::string& dir, int ackFd, rlim_t limit, int onDisk) {
+    signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing the process
+    const rlimit r{limit, limit};
+    if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(10);
+    Log::setEcho(false);
+    Prefs::open(dir);
+    if (onDisk >= 0 && Prefs::getInt("last", -1) != onDisk) _exit(16);
+    const int start = Prefs::getInt("last", -1) + 1;
+    int failures = 0;
+    for (int i = start; i < start + 400; ++i) {
+        Prefs::setString("s" + std::to_string(i), payload(i));
+        Prefs::setInt("last", i);
+        if (Prefs::save()) {
+            if (failures) _exit(11);  // space does not come back under a fixed limit
+            if (write(ackFd, &i, sizeof i) != sizeof i) _exit(12);
+        } else if (++failures == 3) {
+            if (Prefs::getInt("last") != i || Prefs::getString("s" + std::to_string(i)) != payload(i))
+                _exit(13);
+            if (onDisk >= 0 && Prefs::getString("s" + std::to_string(onDisk)) != payload(onDisk)) _exit(17);
+            size_t said = 0;
+            for (const auto& line : Log::lines()) said += line.find("prefs.db") != std::string::npos;
+            _exit(said == 1 ? 0 : 14);
+        }
+    }
+    _exit(15);  // never full
+}
+
+int runUnderLimit(const std::string& dir, rlim_t limit, int onDisk, int& acked) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        saveUntilFull(dir, fds[1], limit, onDisk);
+    }
+    ::close(fds[1]);
+    int i;
+    while (read(fds[0], &i, sizeof i) == sizeof i) acked = std::max(acked, i);
+    ::close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+}  // namespace
+
+TEST_F(PrefsTest, AFullDiskSaysSoOnceKeepsValuesReadableAndLosesNothingAcknowledged) {
+    int acked = -1;
+    ASSERT_EQ(runUnderLimit(dir(), 256 * 1024, -1, acked), 0);
+    ASSERT_GE(acked, 0) << "some saves fit";
+
+    // Starting on a disk too full for even the write-ahead index: what is on disk is still read, and saves
+    // fail honestly.
+    const int before = acked;
+    EXPECT_EQ(runUnderLimit(dir(), 4096, acked, acked), 0);
+    EXPECT_EQ(acked, before);
+
+    // Space again: everything acknowledged is there.
+    Prefs::open(dir());
+    EXPECT_EQ(Prefs::getInt("last", -1), acked);
+    for (int i = 0; i <= acked; ++i) ASSERT_EQ(Prefs::getString("s" + std::to_string(i)), payload(i)) << i;
 }

@@ -55,7 +55,7 @@ struct Store {
     // readable and every save tries the file again before reporting failure.
     std::string wanted;
     std::string lastFailure;  // said once until a save succeeds
-    DbPtr db;  // declared before the statements so they are finalized first
+    DbPtr db;                 // declared before the statements so they are finalized first
     StmtPtr upsert, erase, eraseAll, begin, commit, rollback;
 };
 
@@ -191,12 +191,13 @@ std::optional<Failure> tryOpen(Store& s, const std::string& path, ValueMap& valu
     return std::nullopt;
 }
 
-// What a file holds, read without writing a byte (no WAL index file either), for a store that cannot write.
+// What a file holds, read without writing (no WAL index file either), for a store that cannot write.
 std::optional<Failure> readOnly(const std::string& path, ValueMap& values) {
     values.clear();
     if (auto f = checkHeader(path)) return f;
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    // Not SQLITE_OPEN_READONLY: a read-only connection still needs the shared WAL index file.
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     DbPtr db(raw);
     if (rc != SQLITE_OK) return sqlFailure(db.get(), rc, "open");
     sqlite3_busy_timeout(db.get(), kBusyMs);
@@ -288,13 +289,15 @@ void Prefs::open(const std::string& dataDir) {
     }
     if (failure) {
         reset(s);
-        // Still readable, perhaps (a full disk, a lock): the player keeps seeing what was saved, and saves try
-        // the file again.
-        const bool read = values.empty() ? !readOnly(path, values) : true;
+        // Still readable, perhaps (a full disk, a lock): the player keeps seeing what was saved, and saves
+        // try the file again.
+        std::string unread;
+        if (values.empty())
+            if (auto f = readOnly(path, values)) unread = "cannot read it either: " + f->reason + "; ";
         s.wanted = path;
         s.lastFailure = failure->reason;
         Log::error("prefs: cannot use " + path + " (" + failure->reason + "); " +
-                   (read && !values.empty() ? "values read from it, " : "") +
+                   (values.empty() ? unread : "values read from it, ") +
                    "keeping preferences in memory only and trying the file again at each save");
     }
     s.saved = values;

@@ -1,5 +1,6 @@
 #include "platform/engine/nav/NavCache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,10 @@ constexpr uint32_t kLayout =
 constexpr size_t kMaxFile = size_t{1} << 30;
 // Far beyond any level; keeps Detour's squared distances finite.
 constexpr float kMaxCoord = 1e6f;
+// The bounding-volume quantisation is one over the cell size, which the baker keeps within 0.05 to 5 m. A
+// factor far outside that is no bake of ours, and its reciprocal would be the slack every vertex check
+// allows.
+constexpr float kMinQuant = 0.1f, kMaxQuant = 40.0f;
 
 struct FileHeader {
     char magic[8];
@@ -183,7 +188,7 @@ bool NavCache::checkTile(const unsigned char* data, size_t size, const dtNavMesh
 
     if (!std::isfinite(hd.walkableHeight) || !std::isfinite(hd.walkableRadius) ||
         !std::isfinite(hd.walkableClimb) || !finite3(hd.bmin) || !finite3(hd.bmax) ||
-        !std::isfinite(hd.bvQuantFactor) || !(hd.bvQuantFactor > 0))
+        !(hd.bvQuantFactor >= kMinQuant && hd.bvQuantFactor <= kMaxQuant))
         return refuse(error, "bad bounds");
     for (int k = 0; k < 3; ++k)
         if (!(hd.bmin[k] <= hd.bmax[k]) || (hd.bmax[k] - hd.bmin[k]) * hd.bvQuantFactor > 65535.f ||
@@ -207,7 +212,8 @@ bool NavCache::checkTile(const unsigned char* data, size_t size, const dtNavMesh
     const float cs = 1.0f / hd.bvQuantFactor;
     auto inside = [&](const float* v) {
         for (int k = 0; k < 3; ++k)
-            if (!(v[k] >= hd.bmin[k] - cs && v[k] <= hd.bmax[k] + cs)) return false;
+            if (!(v[k] >= hd.bmin[k] - cs && v[k] <= hd.bmax[k] + cs) || !(std::abs(v[k]) <= kMaxCoord))
+                return false;
         return true;
     };
     std::vector<float> tv(static_cast<size_t>(hd.vertCount) * 3);
@@ -233,6 +239,10 @@ bool NavCache::checkTile(const unsigned char* data, size_t size, const dtNavMesh
             return refuse(error, where + "bad shape");
         for (int j = 0; j < poly.vertCount; ++j)
             if (poly.verts[j] >= hd.vertCount) return refuse(error, where + "bad vertex");
+        // The baker gives every polygon an area and the one flag bit of that area; queries filter by it.
+        const int area = poly.getArea();
+        if (area < 1 || area > kNavAreaCount || poly.flags != (1u << (area - 1)))
+            return refuse(error, where + "bad area");
     }
     for (int i = 0; i < hd.polyCount; ++i) {
         const dtPoly& poly = ps[static_cast<size_t>(i)];
@@ -288,11 +298,22 @@ bool NavCache::checkTile(const unsigned char* data, size_t size, const dtNavMesh
         }
         if (boundary < 3) return refuse(error, where + "detail mesh without an outline");
     }
+    // The tree Detour searches for polygons near a point: every polygon in a leaf, every escape index inside
+    // the tree, so no polygon is missed and no walk leaves the array. (Detour sizes the tree at twice the
+    // polygons and leaves the nodes it does not use zero.)
+    std::vector<char> inTree(static_cast<size_t>(hd.polyCount), 0);
     for (int i = 0; i < hd.bvNodeCount; ++i) {
         const dtBVNode node = readAt<dtBVNode>(bv + int64_t{sizeof(dtBVNode)} * i);
-        const bool ok = node.i >= 0 ? node.i < hd.polyCount : i - int64_t{node.i} <= hd.bvNodeCount;
-        if (!ok) return refuse(error, "bad bounding-volume node " + std::to_string(i));
+        const std::string where = "bad bounding-volume node " + std::to_string(i);
+        if (node.i < 0) {
+            if (i - int64_t{node.i} > hd.bvNodeCount) return refuse(error, where);
+            continue;
+        }
+        if (node.i >= hd.polyCount) return refuse(error, where);
+        inTree[static_cast<size_t>(node.i)] = 1;
     }
+    if (hd.bvNodeCount > 0 && std::find(inTree.begin(), inTree.end(), 0) != inTree.end())
+        return refuse(error, "a polygon missing from the bounding-volume tree");
     return true;
 }
 
