@@ -220,10 +220,9 @@ std::shared_ptr<const AnimClip> AnimClip::parse(std::string_view text, const std
     c->name = file.substr(slash == std::string::npos ? 0 : slash + 1);
     if (c->name.size() > 5 && c->name.ends_with(".json")) c->name.resize(c->name.size() - 5);
     json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = file + ": " + jsontext::syntaxMessage(text, e);
+    std::string why;
+    if (!jsontext::parse(text, root, why)) {
+        error = file + ": " + why;
         return nullptr;
     }
     try {

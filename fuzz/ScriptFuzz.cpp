@@ -1,0 +1,58 @@
+// A console script run line by line against a small scene, in one process for every input: the parser, the
+// paths, values and every command's argument checks. Lines that would only spend time (many frames) are
+// skipped so each input stays short.
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "fuzz/FuzzHelp.h"
+#include "platform/console/Console.h"
+
+using namespace sky;
+
+namespace {
+
+constexpr size_t kMaxLines = 64;
+constexpr double kFrameBudget = 600;  // frames an input may run in all
+
+// The frames a line would run, as far as a quick look can tell; 0 for other lines.
+double framesOf(std::string_view line, double frameTime) {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    auto arg = [&](std::string_view cmd) -> double {
+        const std::string rest(line.substr(cmd.size()));
+        return std::strtod(rest.c_str(), nullptr);
+    };
+    if (line.rfind("frames", 0) == 0) return line.size() == 6 ? 1 : arg("frames");
+    if (line.rfind("wait", 0) == 0) return arg("wait") / frameTime;
+    return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Never destroyed, and stopped after every input: the engine's services are statics of their own, gone
+    // before a console destroyed at exit could stop.
+    static Console* console = [] {
+        fuzz::quietLog();
+        return new Console({std::string(SKYHOOK_SOURCE) + "/fuzz/scenes", fuzz::scratch() + "/data", 1.0 / 60.0, 7u});
+    }();
+    console->start();
+    console->execute("load Fuzz");
+    console->setFrameTime(1.0 / 60.0);
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    double frames = 0;
+    size_t at = 0;
+    for (size_t n = 0; n < kMaxLines && at <= text.size(); ++n) {
+        size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        const double f = framesOf(line, console->frameTime());
+        if (!(f >= 0 && f + frames <= kFrameBudget) && f != 0) continue;
+        frames += f;
+        console->execute(line);
+    }
+    console->stop(false);
+    fuzz::quietLog();
+    return 0;
+}
