@@ -13,7 +13,7 @@ using namespace sky;
 namespace {
 
 constexpr size_t kMaxLines = 64;
-constexpr double kFrameBudget = 600;  // frames an input may run in all
+constexpr double kFrameBudget = 120;  // frames an input may run in all: two seconds of game time
 
 // The frames a line would run, as far as a quick look can tell; 0 for other lines.
 double framesOf(std::string_view line, double frameTime) {
@@ -30,13 +30,17 @@ double framesOf(std::string_view line, double frameTime) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Never destroyed, and stopped after every input: the engine's services are statics of their own, gone
-    // before a console destroyed at exit could stop.
+    // Never destroyed: stopped by a hook registered once the first input has run, so the stop comes before
+    // the engine's services (statics made on first use) are torn down at exit.
     static Console* console = [] {
         fuzz::quietLog();
-        return new Console({std::string(SKYHOOK_SOURCE) + "/fuzz/scenes", fuzz::scratch() + "/data", 1.0 / 60.0, 7u});
+        auto* c = new Console(
+            {std::string(SKYHOOK_SOURCE) + "/fuzz/scenes", fuzz::scratch() + "/data", 1.0 / 60.0, 7u});
+        c->start();
+        return c;
     }();
-    console->start();
+    static bool hooked = false;
+    if (!console->started()) console->start();
     console->execute("load Fuzz");
     console->setFrameTime(1.0 / 60.0);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -52,7 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         frames += f;
         console->execute(line);
     }
-    console->stop(false);
+    if (!hooked) {
+        hooked = true;
+        std::atexit([] {
+            if (console->started()) console->stop(false);
+        });
+    }
     fuzz::quietLog();
     return 0;
 }

@@ -9,6 +9,8 @@ shift
 packages=(build-essential cmake pkg-config git libbullet-dev librecast-dev libglm-dev nlohmann-json3-dev
   libsqlite3-dev libcli11-dev libstb-dev libsdl2-dev libimgui-dev libgl-dev libgtest-dev libgmock-dev
   libbenchmark-dev clang-format python3)
+# The fuzz preset builds with clang and links libFuzzer from its runtime.
+if [ "$preset" = fuzz ]; then packages+=(clang-14 libclang-rt-14-dev); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

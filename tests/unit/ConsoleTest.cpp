@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 
 #include "platform/engine/core/Engine.h"
@@ -296,6 +298,27 @@ TEST(ConsoleDataTest, KeepsItsOwnDataFolderAndRemovesIt) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir));
     EXPECT_FALSE(Engine::running());
+}
+
+TEST(ConsoleDataTest, APreferenceTheStoreCouldNotSaveFailsTheLine) {
+    Console c(Console::Config{});
+    c.start();
+    Log::setEcho(false);
+    ASSERT_TRUE(c.execute("prefs.set coins 500").ok);
+    // Another process holds the store's write lock for as long as the save waits.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((c.config().dataDir + "/prefs.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const Console::Reply r = c.execute("prefs.set coins 600");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.text.find("not saved (database is locked)"), std::string::npos) << r.text;
+    EXPECT_TRUE(c.execute("expect prefs.coins == 600").ok);  // still what the game reads, and still pending
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(c.execute("prefs.delete other").ok);  // the next save writes it
+    EXPECT_TRUE(c.execute("kill").ok);
+    EXPECT_TRUE(c.execute("expect prefs.coins == 600").ok);
+    Log::setEcho(true);
 }
 
 }  // namespace

@@ -63,8 +63,9 @@ class AnimControllerParser {
 
   private:
     void keys(const json& j, const std::string& where, std::initializer_list<const char*> allowed) const {
-        for (auto& [k, v] : j.items()) {
-            (void)v;
+        for (const auto& item : j.items()) {
+            // A named key, not a structured binding: lambdas below capture it.
+            const std::string& k = item.key();
             if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }))
                 fail(where + "/" + k, "unknown key '" + k + "'");
         }

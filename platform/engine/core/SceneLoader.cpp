@@ -1,8 +1,8 @@
 #include "platform/engine/core/SceneLoader.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -142,8 +142,9 @@ class Loader {
         static const char* const kKeys[] = {"name",       "id",       "tag",      "layer",
                                             "active",     "position", "rotation", "scale",
                                             "components", "children", "template"};
-        for (auto& [k, v] : j.items()) {
-            (void)v;
+        for (const auto& item : j.items()) {
+            // A named key, not a structured binding: lambdas below capture it.
+            const std::string& k = item.key();
             if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* s) { return k == s; }) ==
                 std::end(kKeys))
                 fail(f, where + "/" + k, "unknown key '" + k + "'");
@@ -186,8 +187,9 @@ class Loader {
 
     void buildComponent(File& f, const json& j, const std::string& where, Object& o) {
         if (!j.is_object()) fail(f, where, "expected an object, found " + jsonType(j));
-        for (auto& [k, v] : j.items()) {
-            (void)v;
+        for (const auto& item : j.items()) {
+            // A named key, not a structured binding: lambdas below capture it.
+            const std::string& k = item.key();
             if (k != "class" && k != "id" && k != "enabled" && k != "fields")
                 fail(f, where + "/" + k, "unknown key '" + k + "'");
         }
@@ -231,8 +233,9 @@ class Loader {
         if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.front() == '.')
             fail(f, where, "bad template name '" + name + "'");
         if (loading_.size() >= kMaxTemplateChain)
-            fail(f, where,
-                 "templates nested deeper than " + std::to_string(kMaxTemplateChain) + " (at '" + name + "')");
+            fail(
+                f, where,
+                "templates nested deeper than " + std::to_string(kMaxTemplateChain) + " (at '" + name + "')");
         std::string path = dir_ + "/templates/" + name + ".json";
         std::error_code ec;
         if (!std::filesystem::exists(path, ec))
@@ -270,8 +273,9 @@ class Loader {
     void buildInto(File& f, const json& j, Object& o) {
         static const char* const kKeys[] = {"name",     "id",       "tag",   "layer",      "active",
                                             "position", "rotation", "scale", "components", "children"};
-        for (auto& [k, v] : j.items()) {
-            (void)v;
+        for (const auto& item : j.items()) {
+            // A named key, not a structured binding: lambdas below capture it.
+            const std::string& k = item.key();
             if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* s) { return k == s; }) ==
                 std::end(kKeys))
                 fail(f, "/" + k, "unknown key '" + k + "'");
