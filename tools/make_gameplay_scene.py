@@ -16,7 +16,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import menu_panels  # noqa: E402  the shop panels, shared with the main menu
 import city_layout as city_map  # noqa: E402  where the city's districts and spots are
-from scene_json import (BOX, CAPSULE, CYLINDER, PLANE, QUAD, SPHERE, button, canvas, comp, copy, dump, image,  # noqa: E402
+from scene_json import (BOX, CAPSULE, CYLINDER, PLANE, QUAD, SPHERE, button, canvas, comp, copy, dump, ids_in, image,  # noqa: E402
                         obj, panel, rect, text)
 
 # ---- building blocks ----------------------------------------------------------------------------------
@@ -429,18 +429,7 @@ def gameplay_manager():
 
 def check_ids(objects, fields):
     """Every "#id" the controller is wired to names an object or component of the scene."""
-    found = set()
-
-    def walk(v):
-        if isinstance(v, dict):
-            if "id" in v:
-                found.add(v["id"])
-            for e in v.values():
-                walk(e)
-        elif isinstance(v, list):
-            for e in v:
-                walk(e)
-    walk(objects)
+    found = ids_in(objects)
     refs = [r for v in fields.values() for r in (v if isinstance(v, list) else [v])]
     missing = sorted({r[1:] for r in refs if r[1:] not in found})
     if missing:

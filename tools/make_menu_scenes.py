@@ -18,7 +18,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the tools
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_json import (BOX, CAPSULE, CYLINDER, PLANE, QUAD, SPHERE, button, canvas, comp, dump, image,  # noqa: E402
+from scene_json import (BOX, CAPSULE, CYLINDER, PLANE, QUAD, SPHERE, button, canvas, comp, dump, ids_in, image,  # noqa: E402
                         obj, panel, rect, text)
 import menu_panels  # noqa: E402
 
@@ -48,22 +48,6 @@ def stage(cam_pos, cam_rot):
 def loading_panel():
     return panel("Loading", text("LoadingText", "Loading...", font=60), id="loading", stretch=True,
                  color=(0, 0, 0, 0.85))
-
-
-def ids_in(tree):
-    found = set()
-
-    def walk(v):
-        if isinstance(v, dict):
-            if "id" in v:
-                found.add(v["id"])
-            for e in v.values():
-                walk(e)
-        elif isinstance(v, list):
-            for e in v:
-                walk(e)
-    walk(tree)
-    return found
 
 
 # ---- "MainMenu" ---------------------------------------------------------------------------------------

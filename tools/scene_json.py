@@ -43,18 +43,27 @@ def obj(name, *children, id=None, tag=None, layer=None, pos=None, rot=None, scal
 
 def copy(template, name=None, id=None, active=True, pos=None, rot=None):
     """A copy of a hand-written template, scenes/templates/TEMPLATE.json, with its own name, id and place."""
-    o = {"template": template}
-    if name:
-        o["name"] = name
-    if id:
-        o["id"] = id
-    if not active:
-        o["active"] = False
-    if pos is not None:
-        o["position"] = list(pos)
-    if rot is not None:
-        o["rotation"] = list(rot)
-    return o
+    own = obj(name, id=id, active=active, pos=pos, rot=rot)
+    if not name:
+        del own["name"]  # the template's own name
+    return {"template": template, **own}
+
+
+def ids_in(tree):
+    """Every "id" given anywhere in a tree of objects and components."""
+    found = set()
+
+    def walk(v):
+        if isinstance(v, dict):
+            if "id" in v:
+                found.add(v["id"])
+            for e in v.values():
+                walk(e)
+        elif isinstance(v, list):
+            for e in v:
+                walk(e)
+    walk(tree)
+    return found
 
 
 def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, stretch=False):
