@@ -1,23 +1,20 @@
 // Animation, the legacy clip player: clip lists, play, cross-fade, the queue and wrap modes.
-#include <gtest/gtest.h>
-
 #include "platform/engine/anim/Animation.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/Time.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
 namespace {
 
-class AnimationTest : public ::testing::Test {
+class AnimationTest : public EngineTest {
   protected:
     void SetUp() override {
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
+        EngineTest::SetUp();
         Log::clear();
     }
-    void TearDown() override { Engine::stop(false); }
 
     Animation* make(std::vector<std::string> clips = {"idle01:2:loop", "walk:1", "run:0.5:once"}) {
         Object* o = Engine::scene()->createObject("Walker");

@@ -1,10 +1,9 @@
 // Animator: parameters, transitions, triggers, exit times, events, playback speed, the IK pass and bad files.
-#include <gtest/gtest.h>
-
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/Time.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
@@ -52,17 +51,16 @@ class AnimIKProbe : public Component {
 };
 SKY_REGISTER(AnimIKProbe)
 
-class AnimatorTest : public ::testing::Test {
+class AnimatorTest : public EngineTest {
   protected:
     void SetUp() override {
         savedDir_ = Engine::scenesDir();
-        Engine::start({});
+        EngineTest::SetUp();
         Engine::setScenesDir(std::string(SKYHOOK_FIXTURES) + "/scenes");
-        Engine::setScene(std::make_unique<Scene>("t"));
         Log::clear();
     }
     void TearDown() override {
-        Engine::stop(false);
+        EngineTest::TearDown();
         Engine::setScenesDir(savedDir_);
     }
 

@@ -1,27 +1,21 @@
 // Audio sources in game time: clip lengths, pitch, time scale, one-shots, and sounds played at a point.
-#include <gtest/gtest.h>
-
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/Time.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
 namespace {
 
-class AudioSourceTest : public ::testing::Test {
+class AudioSourceTest : public EngineTest {
   protected:
     void SetUp() override {
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
+        EngineTest::SetUp();
         Engine::setFrameTime(0.1);
         scene = Engine::scene();
-    }
-    void TearDown() override {
-        Engine::setFrameTime(1.0 / 60.0);
-        Engine::stop(false);
     }
     AudioSource* source(const std::string& clip, bool playOnAwake = false) {
         Object* o = scene->createObject("Speaker");
@@ -31,9 +25,6 @@ class AudioSourceTest : public ::testing::Test {
         s->clip = clip;
         o->setActive(true);
         return s;
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) Engine::frame();
     }
     Scene* scene = nullptr;
 };

@@ -1,6 +1,4 @@
 // The daily reward's date code, the whole-day rule, and a stored "savedTime" that is not a date code.
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <string>
 
@@ -13,6 +11,7 @@
 #include "platform/engine/core/Scene.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/services/DeviceClock.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
@@ -117,13 +116,11 @@ TEST(DateMasterCodeTest, RewardTable) {
     for (int day = 0; day <= 10; ++day) EXPECT_EQ(DateMaster::rewardCoins(day), coins[day]) << day;
 }
 
-class DateMasterTest : public ::testing::Test {
+class DateMasterTest : public EngineTest {
   protected:
     void SetUp() override {
-        Log::setEcho(false);
         Log::clear();
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
+        EngineTest::SetUp();
         Prefs::deleteAll();
         DeviceClock::reset();
         DeviceClock::setZone("+02:00");
@@ -141,9 +138,8 @@ class DateMasterTest : public ::testing::Test {
         }
     }
     void TearDown() override {
-        Engine::stop(false);
+        EngineTest::TearDown();
         DeviceClock::reset();
-        Log::setEcho(true);
     }
     Object* panel = nullptr;
     DateMaster* dm = nullptr;

@@ -1,9 +1,8 @@
 // Delayed calls by name and by member pointer, routines waiting in game time, and what time scale 0 stops.
-#include <gtest/gtest.h>
-
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/Time.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
@@ -45,21 +44,12 @@ class Stepper : public Component {
     }
 };
 
-class DelayedCallTest : public ::testing::Test {
+class DelayedCallTest : public EngineTest {
   protected:
     void SetUp() override {
-        Log::setEcho(false);
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
+        EngineTest::SetUp();
         clock = Engine::scene()->createObject("C")->addComponent<Clock>();
         Engine::frame();  // started
-    }
-    void TearDown() override {
-        Engine::stop(false);
-        Log::setEcho(true);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) Engine::frame();
     }
     Clock* clock = nullptr;
 };

@@ -2,23 +2,20 @@
 // hides 1.2 s later, even when a new message arrives while it closes.
 #include "game/flow/DialogScript.h"
 
-#include <gtest/gtest.h>
-
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/ui/Text.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
 namespace {
 
-class DialogScriptTest : public ::testing::Test {
+class DialogScriptTest : public EngineTest {
   protected:
     void SetUp() override {
-        Log::setEcho(false);
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
+        EngineTest::SetUp();
         Scene& s = *Engine::scene();
         panel = s.createObject("Dialog");
         dialog = panel->addComponent<DialogScript>();
@@ -35,10 +32,6 @@ class DialogScriptTest : public ::testing::Test {
         anim->setController(ctrl);
         panel->setActive(false);
         Engine::frame();
-    }
-    void TearDown() override {
-        Engine::stop(false);
-        Log::setEcho(true);
     }
     void runFor(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) Engine::frame();

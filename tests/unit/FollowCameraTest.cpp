@@ -2,24 +2,22 @@
 // within its pitch limits, and pulled in by a wall between it and the hero.
 #include "platform/kits/character/FollowCamera.h"
 
-#include <gtest/gtest.h>
-
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Input.h"
 #include "platform/engine/core/Math.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/engine/ui/Slider.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
 namespace {
 
-class FollowCameraTest : public ::testing::Test {
+class FollowCameraTest : public EngineTest {
   protected:
     void SetUp() override {
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
+        EngineTest::SetUp();
         Scene* s = Engine::scene();
         hero = s->createObject("Hero");
         hero->setLayer(8);
@@ -36,7 +34,7 @@ class FollowCameraTest : public ::testing::Test {
     }
     void TearDown() override {
         Input::reset();
-        Engine::stop(false);
+        EngineTest::TearDown();
     }
     Vec3 camPos() const { return cam->object().position(); }
     Object* hero = nullptr;

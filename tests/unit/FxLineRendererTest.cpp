@@ -1,22 +1,19 @@
 // Line renderers: their points, in world or object space, and what a bad index does.
-#include <gtest/gtest.h>
-
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/fx/LineRenderer.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
 namespace {
 
-class FxLineRendererTest : public ::testing::Test {
+class FxLineRendererTest : public EngineTest {
   protected:
     void SetUp() override {
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
+        EngineTest::SetUp();
         line = Engine::scene()->createObject("Rope")->addComponent<LineRenderer>();
     }
-    void TearDown() override { Engine::stop(false); }
     LineRenderer* line = nullptr;
 };
 

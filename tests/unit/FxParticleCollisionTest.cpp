@@ -1,10 +1,9 @@
 // Particles against colliders: a hit kills or bounces the particle, and both sides hear onParticleHit.
-#include <gtest/gtest.h>
-
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/fx/ParticleSystem.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/RigidBody.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
@@ -18,11 +17,10 @@ class HitLog : public Component {
 };
 SKY_REGISTER(HitLog)
 
-class FxParticleCollisionTest : public ::testing::Test {
+class FxParticleCollisionTest : public EngineTest {
   public:  // the case table below reaches in
     void SetUp() override {
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
+        EngineTest::SetUp();
         Engine::setFrameTime(0.1);
         scene = Engine::scene();
         // A wall across +z, its near face at z = 4.5.
@@ -42,13 +40,6 @@ class FxParticleCollisionTest : public ::testing::Test {
         ps->collision = true;
         fireLog = o->addComponent<HitLog>();
         o->setActive(true);
-    }
-    void TearDown() override {
-        Engine::setFrameTime(1.0 / 60.0);
-        Engine::stop(false);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) Engine::frame();
     }
     Scene* scene = nullptr;
     Object* wall = nullptr;

@@ -1,26 +1,20 @@
 // Particle systems: emission by rate and burst, lifetimes, the particle limit, flight, and playing states.
-#include <gtest/gtest.h>
-
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Random.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/fx/ParticleSystem.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
 namespace {
 
-class FxParticleSystemTest : public ::testing::Test {
+class FxParticleSystemTest : public EngineTest {
   protected:
     void SetUp() override {
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
+        EngineTest::SetUp();
         Engine::setFrameTime(0.1);
         scene = Engine::scene();
-    }
-    void TearDown() override {
-        Engine::setFrameTime(1.0 / 60.0);
-        Engine::stop(false);
     }
     // A straight jet along the object's forward, playing from its first frame.
     ParticleSystem* jet(float rate, float lifetime = 100.f) {
@@ -34,9 +28,6 @@ class FxParticleSystemTest : public ::testing::Test {
         ps->duration = 1000;
         o->setActive(true);
         return ps;
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) Engine::frame();
     }
     Scene* scene = nullptr;
 };

@@ -1,7 +1,5 @@
 // The gameplay controller's rules that need no scene: level progress against the stored
 // "unlockedLevels", and the minutes-played buckets logged on quit.
-#include <gtest/gtest.h>
-
 #include <cstring>
 
 #include "game/flow/GamePlayManager.h"
@@ -9,10 +7,13 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/Prefs.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
-TEST(GamePlayProgressTest, NextLevelStoresProgressOnlyFromTheHighestUnlockedLevel) {
+using GamePlayProgressTest = EngineTest;
+
+TEST_F(GamePlayProgressTest, NextLevelStoresProgressOnlyFromTheHighestUnlockedLevel) {
     struct Case {
         int level;
         int unlocked;  // -1: no stored key
@@ -25,9 +26,7 @@ TEST(GamePlayProgressTest, NextLevelStoresProgressOnlyFromTheHighestUnlockedLeve
         {1, -1, 2, 2},                     // a missing key reads as 0
         {13, 13, 14, 14}, {9, 4, 10, 10},  // above the stored progress (test mode): stored as well
     };
-    Log::setEcho(false);
-    Engine::start({});  // preferences in memory only
-    Engine::setScene(std::make_unique<Scene>("t"));
+    // The fixture's engine keeps preferences in memory only.
     auto* gpm = Engine::scene()->createObject("GPM")->addComponent<GamePlayManager>();
     for (const Case& c : cases) {
         Prefs::deleteAll();
@@ -43,11 +42,9 @@ TEST(GamePlayProgressTest, NextLevelStoresProgressOnlyFromTheHighestUnlockedLeve
         const bool stored = c.storedAfter != c.unlocked;
         EXPECT_EQ(Log::contains("temp: " + std::to_string(c.levelAfter)), stored) << "level " << c.level;
     }
-    Engine::stop(false);
-    Log::setEcho(true);
 }
 
-TEST(GamePlayProgressTest, MinutesPlayedBucketIsTheFirstThatHolds) {
+TEST_F(GamePlayProgressTest, MinutesPlayedBucketIsTheFirstThatHolds) {
     struct Case {
         float minutes;
         const char* bucket;  // null: nothing logged

@@ -2,16 +2,17 @@
 // labels show whole degrees truncated towards zero.
 #include "game/hero/GyroscopeViewController.h"
 
-#include <gtest/gtest.h>
-
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Math.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
-TEST(GyroscopeViewControllerTest, LadderBarAndLabelsFollowPitchAndRoll) {
+using GyroscopeViewControllerTest = EngineTest;
+
+TEST_F(GyroscopeViewControllerTest, LadderBarAndLabelsFollowPitchAndRoll) {
     struct Case {
         Vec3 euler;  // the helicopter's pitch, yaw, roll
         const char* pitchLabel;
@@ -28,8 +29,6 @@ TEST(GyroscopeViewControllerTest, LadderBarAndLabelsFollowPitchAndRoll) {
         {{0, 0, 20}, "0*", "-20*", 0, 20},  // rolled: +roll raises the right side
         {{0, 90, -35.5f}, "0*", "35*", 0, -35.5f},
     };
-    Engine::start({});
-    Engine::setScene(std::make_unique<Scene>("t"));
     Scene* s = Engine::scene();
     Object* heli = s->createObject("Heli");
     auto* pitchTxt = s->createObject("Pitch")->addComponent<Text>();
@@ -58,5 +57,4 @@ TEST(GyroscopeViewControllerTest, LadderBarAndLabelsFollowPitchAndRoll) {
     }
     EXPECT_EQ(GyroscopeViewController::angleLabel(-0.9f), "0*");
     EXPECT_EQ(GyroscopeViewController::angleLabel(89.99f), "89*");
-    Engine::stop(false);
 }

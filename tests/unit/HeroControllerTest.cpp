@@ -3,8 +3,6 @@
 // hold, damage records and the kick's hit box.
 #include "platform/kits/character/HeroController.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 
 #include "game/hero/PlayerDeath.h"
@@ -18,6 +16,7 @@
 #include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/kits/character/KickHitBox.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
@@ -36,20 +35,14 @@ class KickTarget : public Component {
 };
 SKY_REGISTER(KickTarget)
 
-class HeroControllerTest : public ::testing::Test {
+class HeroControllerTest : public EngineTest {
   protected:
     void SetUp() override {
-        Log::setEcho(false);
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
+        EngineTest::SetUp();
         hero = Engine::scene()->createObject("Hero");
         ctrl = hero->addComponent<HeroController>();
         hero->addComponent<PlayerDeath>();
         Engine::frame();
-    }
-    void TearDown() override {
-        Engine::stop(false);
-        Log::setEcho(true);
     }
     Object* hero = nullptr;
     HeroController* ctrl = nullptr;
@@ -100,12 +93,10 @@ TEST_F(HeroControllerTest, HealthWrittenToZeroIsADeathToo) {
 namespace {
 
 // A hero standing on a floor: a dynamic capsule 2 high, his origin at its centre.
-class PhysicalHeroTest : public ::testing::Test {
+class PhysicalHeroTest : public EngineTest {
   protected:
     void SetUp() override {
-        Log::setEcho(false);
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
+        EngineTest::SetUp();
         Scene* s = Engine::scene();
         Object* floor = s->createObject("Floor");
         floor->setPosition({0, -0.5f, 0});
@@ -128,8 +119,7 @@ class PhysicalHeroTest : public ::testing::Test {
     }
     void TearDown() override {
         Input::reset();
-        Engine::stop(false);
-        Log::setEcho(true);
+        EngineTest::TearDown();
     }
     void run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) Engine::frame(1 / 60.0);

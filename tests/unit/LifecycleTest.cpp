@@ -1,8 +1,7 @@
 // Lifecycle order, activation, enabling, starting and destruction of components.
-#include <gtest/gtest.h>
-
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Time.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
@@ -32,13 +31,12 @@ class Quiet : public Component {
     SKY_COMPONENT(Quiet, Component)
 };
 
-class LifecycleTest : public ::testing::Test {
+class LifecycleTest : public EngineTest {
   protected:
     void SetUp() override {
-        Engine::start({});
+        startEngine({}, false);
         trace().clear();
     }
-    void TearDown() override { Engine::stop(false); }
 
     Tracer* add(Object* o, const std::string& label) {
         auto* t = o->addComponent<Tracer>();

@@ -1,19 +1,17 @@
 // The main menu's exit: "Yes" on the exit panel asks the application to quit, which a console script cannot
 // observe (the script runner keeps going).
-#include <gtest/gtest.h>
-
 #include "game/menus/MainMenu.h"
 #include "platform/engine/core/App.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/Scene.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
-TEST(MainMenuTest, YesExitQuitsAndNoResumePlayDoesNot) {
-    Log::setEcho(false);
-    Engine::start({});
-    Engine::setScene(std::make_unique<Scene>("t"));
+using MainMenuTest = EngineTest;
+
+TEST_F(MainMenuTest, YesExitQuitsAndNoResumePlayDoesNot) {
     auto* menu = Engine::scene()->createObject("Menu")->addComponent<MainMenu>();
     App::reset();
     menu->NoResumePlay();
@@ -22,6 +20,4 @@ TEST(MainMenuTest, YesExitQuitsAndNoResumePlayDoesNot) {
     menu->YesExit();
     EXPECT_TRUE(App::quitRequested());
     App::reset();
-    Engine::stop(false);
-    Log::setEcho(true);
 }

@@ -2,23 +2,21 @@
 // object that became active last.
 #include "game/hero/MyLookAt.h"
 
-#include <gtest/gtest.h>
-
 #include "game/flow/GamePlayManager.h"
 #include "game/hero/LookAtMe.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Math.h"
 #include "platform/engine/ui/Text.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
 namespace {
 
-class MyLookAtTest : public ::testing::Test {
+class MyLookAtTest : public EngineTest {
   protected:
     void SetUp() override {
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
+        EngineTest::SetUp();
         Scene* s = Engine::scene();
         arrow = s->createObject("Arrow");
         label = s->createObject("Label")->addComponent<Text>();
@@ -27,7 +25,6 @@ class MyLookAtTest : public ::testing::Test {
         target = s->createObject("Target");
         look->target = target;
     }
-    void TearDown() override { Engine::stop(false); }
     Object* arrow = nullptr;
     Object* target = nullptr;
     Text* label = nullptr;

@@ -1,8 +1,6 @@
 // NavAgent on the scene's crowd: walking round an obstacle to its destination and stopping within its
 // stopping distance, joining and leaving the crowd with its enabled state, stopping and resuming, being
 // moved by hand, and the wander loop the pedestrians run (new destination once arrived).
-#include <gtest/gtest.h>
-
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/Random.h"
@@ -10,6 +8,7 @@
 #include "platform/engine/nav/NavAgent.h"
 #include "platform/engine/nav/NavSurface.h"
 #include "platform/engine/nav/NavWorld.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
@@ -34,15 +33,15 @@ NavAgent* addAgent(Scene& s, const char* name, Vec3 at) {
     return o->addComponent<NavAgent>();
 }
 
-class NavAgentTest : public ::testing::Test {
+class NavAgentTest : public EngineTest {
   protected:
     void SetUp() override {
-        Engine::start({});
+        startEngine({}, false);
         oldCacheDir_ = NavWorld::cacheDir();
         NavWorld::setCacheDir("");
     }
     void TearDown() override {
-        Engine::stop(false);
+        EngineTest::TearDown();
         NavWorld::setCacheDir(oldCacheDir_);
     }
     NavWorld& world() { return Engine::scene()->system<NavWorld>(); }

@@ -1,7 +1,5 @@
 // The scene's navigation mesh: baked from NavSurfaces when the scene goes live, the nearest-point, path and
 // ray queries on it, its triangulation, and the cache on disk (reused, and rebaked when a file is bad).
-#include <gtest/gtest.h>
-
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include "platform/engine/nav/NavSettings.h"
 #include "platform/engine/nav/NavSurface.h"
 #include "platform/engine/nav/NavWorld.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 namespace fs = std::filesystem;
@@ -38,10 +37,10 @@ std::unique_ptr<Scene> floorWithWall() {
     return s;
 }
 
-class NavWorldTest : public ::testing::Test {
+class NavWorldTest : public EngineTest {
   protected:
     void SetUp() override {
-        Engine::start({});
+        startEngine({}, false);
         dir_ = fs::temp_directory_path() / ("skyhook-nav-" + std::to_string(getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
@@ -50,7 +49,7 @@ class NavWorldTest : public ::testing::Test {
         Log::clear();
     }
     void TearDown() override {
-        Engine::stop(false);
+        EngineTest::TearDown();
         NavWorld::setCacheDir(oldCacheDir_);
         fs::remove_all(dir_);
     }

@@ -2,22 +2,20 @@
 // turned with it.
 #include "game/hero/OrbitCam.h"
 
-#include <gtest/gtest.h>
-
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Input.h"
 #include "platform/engine/core/Math.h"
 #include "platform/engine/core/Time.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
 namespace {
 
-class OrbitCamTest : public ::testing::Test {
+class OrbitCamTest : public EngineTest {
   protected:
     void SetUp() override {
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
+        EngineTest::SetUp();
         Scene* s = Engine::scene();
         target = s->createObject("Target");
         target->setPosition({10, 2, -5});
@@ -30,7 +28,7 @@ class OrbitCamTest : public ::testing::Test {
     }
     void TearDown() override {
         Input::reset();
-        Engine::stop(false);
+        EngineTest::TearDown();
     }
     void drag(Vec2 delta, int frames) {
         Input::setPointer(true);

@@ -1,7 +1,5 @@
 // Rigid bodies: gravity and kinematic switching mid-flight, force modes, explosion force, kinematic moves
 // that push, scale on shapes, and the reflected names the console uses.
-#include <gtest/gtest.h>
-
 #include <string>
 
 #include "platform/engine/core/Engine.h"
@@ -10,22 +8,18 @@
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/engine/physics/SphereCollider.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
 namespace {
 
-class PhysicsBodyTest : public ::testing::Test {
+class PhysicsBodyTest : public EngineTest {
   protected:
     void SetUp() override {
-        Engine::start({});
+        EngineTest::SetUp();
         Engine::setFrameTime(0.02);  // one physics step per frame
-        Engine::setScene(std::make_unique<Scene>("t"));
         s = Engine::scene();
-    }
-    void TearDown() override {
-        Engine::setFrameTime(1.0 / 60.0);
-        Engine::stop(false);
     }
 
     RigidBody* body(const std::string& name, Vec3 pos, bool gravity = true) {

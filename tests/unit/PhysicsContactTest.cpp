@@ -1,7 +1,5 @@
 // Contacts of the physics step: trigger and collision hooks, their order over steps, colliders leaving
 // mid-contact, ignored pairs and layers, and compound bodies reporting to the body's object.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/engine/physics/SphereCollider.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
@@ -72,19 +71,14 @@ class PhysDeactivateOnStay : public Component {
     }
 };
 
-class PhysicsContactTest : public ::testing::Test {
+class PhysicsContactTest : public EngineTest {
   protected:
     void SetUp() override {
-        Engine::start({});
+        EngineTest::SetUp();
         Engine::setFrameTime(0.02);  // one physics step per frame
-        Engine::setScene(std::make_unique<Scene>("t"));
         s = Engine::scene();
         trace().clear();
         records().clear();
-    }
-    void TearDown() override {
-        Engine::setFrameTime(1.0 / 60.0);
-        Engine::stop(false);
     }
 
     Object* box(const std::string& name, Vec3 pos, Vec3 size, bool trigger = false,

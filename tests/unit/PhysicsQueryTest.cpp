@@ -1,7 +1,5 @@
 // Physics queries: first hit of a ray through layers and triggers, all hits, sphere casts, sphere overlaps,
 // and queries seeing colliders where code has just put them.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <set>
 #include <string>
@@ -12,19 +10,18 @@
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/engine/physics/SphereCollider.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
 namespace {
 
-class PhysicsQueryTest : public ::testing::Test {
+class PhysicsQueryTest : public EngineTest {
   protected:
     void SetUp() override {
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
+        EngineTest::SetUp();
         s = Engine::scene();
     }
-    void TearDown() override { Engine::stop(false); }
 
     Object* box(const std::string& name, Vec3 pos, int layer = 0, bool trigger = false,
                 Object* parent = nullptr) {

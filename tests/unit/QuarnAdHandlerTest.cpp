@@ -1,7 +1,5 @@
 #include "game/ads/QuarnAdHandler.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -12,6 +10,7 @@
 #include "platform/engine/core/Time.h"
 #include "platform/services/AdService.h"
 #include "platform/services/AnalyticsRecorder.h"
+#include "tests/unit/EngineTest.h"
 
 namespace sky {
 namespace {
@@ -28,20 +27,17 @@ SKY_REGISTER(RewardProbe)
 
 using Q = QuarnAdHandler;
 
-class QuarnAdHandlerTest : public ::testing::Test {
+class QuarnAdHandlerTest : public EngineTest {
   protected:
     void SetUp() override {
-        Log::setEcho(false);
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
+        EngineTest::SetUp();
         AdService::clearLog();
         AnalyticsRecorder::clearLog();
     }
     void TearDown() override {
-        Engine::stop(false);
+        EngineTest::TearDown();
         AdService::clearLog();
         AnalyticsRecorder::clearLog();
-        Log::setEcho(true);
     }
     // The service answers at the next pump, once a frame.
     static void pump() {

@@ -1,9 +1,8 @@
 // Reflection: fields and methods by name, blocks added from other files, static classes and their reset,
 // named messages, and spawning copies whose inner references point at the copies.
-#include <gtest/gtest.h>
-
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
@@ -87,18 +86,8 @@ struct Settings {
 };
 SKY_REGISTER_STATIC(Settings)
 
-class ReflectTest : public ::testing::Test {
+class ReflectTest : public EngineTest {
   protected:
-    void SetUp() override {
-        Log::setEcho(false);
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
-    }
-    void TearDown() override {
-        Engine::stop(false);
-        Log::setEcho(true);
-    }
-    Scene& scene() { return *Engine::scene(); }
 };
 
 }  // namespace

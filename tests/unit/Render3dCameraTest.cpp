@@ -1,23 +1,20 @@
 // Cameras: which one is main, screen and viewport mapping, rays, and what counts as visible.
-#include <gtest/gtest.h>
-
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Math.h"
 #include "platform/engine/render3d/Camera.h"
 #include "platform/engine/render3d/MeshRenderer.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
 namespace {
 
-class Render3dCameraTest : public ::testing::Test {
+class Render3dCameraTest : public EngineTest {
   protected:
     void SetUp() override {
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
+        EngineTest::SetUp();
         scene = Engine::scene();
     }
-    void TearDown() override { Engine::stop(false); }
     Camera* camera(const char* tag = "Untagged", float depth = 0) {
         Object* o = scene->createObject("Cam");
         o->setTag(tag);

@@ -1,5 +1,4 @@
 // Renderers' materials: shared by name, a copy of its own on first access, colours from files, bounds.
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "platform/engine/render3d/Materials.h"
 #include "platform/engine/render3d/MeshRenderer.h"
 #include "platform/engine/render3d/SkinnedMeshRenderer.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 namespace fs = std::filesystem;
@@ -20,18 +20,17 @@ namespace {
 
 const Vec4 kWhite(1), kRed(1, 0, 0, 1), kBlue(0, 0, 1, 1);
 
-class Render3dMaterialTest : public ::testing::Test {
+class Render3dMaterialTest : public EngineTest {
   protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("skyhook-materials-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        Engine::start({dir.string(), ""});
-        Engine::setScene(std::make_unique<Scene>("t"));
+        startEngine({dir.string(), ""});
         scene = Engine::scene();
     }
     void TearDown() override {
-        Engine::stop(false);
+        EngineTest::TearDown();
         fs::remove_all(dir);
     }
     void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }

@@ -1,25 +1,22 @@
 // What a camera's frame draws: culled to its view and layers, batched by shape and level of detail, opaque
 // front to back then transparent back to front.
-#include <gtest/gtest.h>
-
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/render3d/Camera.h"
 #include "platform/engine/render3d/MeshRenderer.h"
 #include "platform/engine/render3d/RenderQueue.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
 namespace {
 
-class Render3dQueueTest : public ::testing::Test {
+class Render3dQueueTest : public EngineTest {
   protected:
     void SetUp() override {
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
+        EngineTest::SetUp();
         scene = Engine::scene();
         cam = scene->createObject("Cam")->addComponent<Camera>();  // at the origin, looking along +z
     }
-    void TearDown() override { Engine::stop(false); }
     MeshRenderer* shape(Primitive p, Vec3 at, Vec4 color = Vec4(1), Vec3 scale = Vec3(1)) {
         Object* o = scene->createObject("Shape");
         o->setPosition(at);

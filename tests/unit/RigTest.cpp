@@ -1,7 +1,5 @@
 // Rig: bones found by name, proportions, the body painted from the skin's slots, and an Animator posing
 // the bones from clips (clip states, blends, cross-fades) and bending limbs to IK goals.
-#include <gtest/gtest.h>
-
 #include <map>
 
 #include "platform/engine/anim/Animator.h"
@@ -13,6 +11,7 @@
 #include "platform/engine/render3d/Materials.h"
 #include "platform/engine/render3d/MeshRenderer.h"
 #include "platform/engine/render3d/SkinnedMeshRenderer.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
@@ -33,14 +32,12 @@ class RigIKProbe : public Component {
 };
 SKY_REGISTER(RigIKProbe)
 
-class RigTest : public ::testing::Test {
+class RigTest : public EngineTest {
   protected:
     void SetUp() override {
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
+        EngineTest::SetUp();
         Log::clear();
     }
-    void TearDown() override { Engine::stop(false); }
 
     static Object* bone(Object* parent, const char* name, Vec3 at) {
         Object* o = Engine::scene()->createObject(name, parent);

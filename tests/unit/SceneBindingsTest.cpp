@@ -1,13 +1,12 @@
 // Every widget binding written in the game's scenes names a method its target has, so a button never
 // points at an operation that was removed or is still to come.
-#include <gtest/gtest.h>
-
 #include <string_view>
 
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/SceneLoader.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
@@ -27,9 +26,9 @@ bool hasMethod(const Scene& s, const std::string& id, const std::string& method)
 
 }  // namespace
 
-TEST(SceneBindingsTest, EveryBindingInTheGameScenesReachesAMethod) {
-    Log::setEcho(false);
-    Engine::start({});
+using SceneBindingsTest = EngineTest;
+
+TEST_F(SceneBindingsTest, EveryBindingInTheGameScenesReachesAMethod) {
     const std::string dir = std::string(SKYHOOK_FIXTURES) + "/../../scenes";
     for (const char* name : {"MainMenu", "ModeSelection", "LevelSelection", "VehicleSelection", "GamePlay"}) {
         std::string err;
@@ -58,6 +57,4 @@ TEST(SceneBindingsTest, EveryBindingInTheGameScenesReachesAMethod) {
             true);
         EXPECT_GT(checked, 0) << name;
     }
-    Engine::stop(false);
-    Log::setEcho(true);
 }

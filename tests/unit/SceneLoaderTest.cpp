@@ -1,12 +1,11 @@
 // Scene descriptions: what a good file builds, and the one clear message a bad file is refused with.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/SceneLoader.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 namespace fs = std::filesystem;
@@ -45,18 +44,16 @@ class Loot : public Component {
 };
 SKY_REGISTER(Loot)
 
-class SceneLoaderTest : public ::testing::Test {
+class SceneLoaderTest : public EngineTest {
   protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("skyhook-loader-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "templates");
-        Log::setEcho(false);
-        Engine::start({dir.string(), ""});
+        startEngine({dir.string(), ""}, false);
     }
     void TearDown() override {
-        Engine::stop(false);
-        Log::setEcho(true);
+        EngineTest::TearDown();
         fs::remove_all(dir);
     }
     void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }

@@ -1,14 +1,13 @@
 // Timer: the job countdown's display, its stop at zero, restarts, and a caller's own text once stopped.
 #include "game/flow/Timer.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/ui/Text.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
@@ -17,13 +16,11 @@ namespace {
 // Frames of exactly 0.25 s, so half seconds land exactly on the display's rounding.
 constexpr float kDt = 0.25f;
 
-class TimerTest : public ::testing::Test {
+class TimerTest : public EngineTest {
   protected:
     void SetUp() override {
-        Log::setEcho(false);
         Log::clear();
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
+        EngineTest::SetUp();
         Engine::setFrameTime(kDt);
         Object* o = Engine::scene()->createObject("JobTime");
         text = o->addComponent<Text>();
@@ -31,14 +28,6 @@ class TimerTest : public ::testing::Test {
         timer->text = text;
         timer->stop = true;  // idle until a job starts it
         Engine::frame();
-    }
-    void TearDown() override {
-        Engine::stop(false);
-        Engine::setFrameTime(1.0 / 60.0);
-        Log::setEcho(true);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) Engine::frame();
     }
     // The display right after a start that leaves exactly `left` seconds (the start counts one frame).
     std::string shownAt(float left) {

@@ -1,22 +1,16 @@
 // Transforms under parents, and input's "went down this frame" timing.
-#include <gtest/gtest.h>
 #include <functional>
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Input.h"
 #include "platform/engine/core/Math.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
 namespace {
-class TransformInputTest : public ::testing::Test {
+class TransformInputTest : public EngineTest {
   protected:
-    void SetUp() override {
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
-    }
-    void TearDown() override { Engine::stop(false); }
-    Scene& scene() { return *Engine::scene(); }
 };
 
 void expectNear(Vec3 a, Vec3 b) {

@@ -1,12 +1,11 @@
 // Buttons: bound operations run through reflection, in order, with each kind of argument; nothing runs for
 // a button that cannot be used; a broken binding logs one clear error and the others still run.
-#include <gtest/gtest.h>
-
 #include <charconv>
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/ui/Button.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
@@ -36,12 +35,10 @@ SKY_REGISTER(UiProbe)
 
 using Calls = std::vector<std::string>;
 
-class UiButtonTest : public ::testing::Test {
+class UiButtonTest : public EngineTest {
   protected:
     void SetUp() override {
-        Log::setEcho(false);
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
+        EngineTest::SetUp();
         s = Engine::scene();
         manager = s->createObject("Manager");
         probe = manager->addComponent<UiProbe>();
@@ -51,10 +48,6 @@ class UiButtonTest : public ::testing::Test {
         btn = btnObj->addComponent<Button>();
         Engine::frame();
         Log::clear();
-    }
-    void TearDown() override {
-        Engine::stop(false);
-        Log::setEcho(true);
     }
     // What the console's `click PATH` does: the reflected method "click".
     Value clickByName(Component& c) { return c.classInfo().method("click")->call(&c, {}); }

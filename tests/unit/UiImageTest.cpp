@@ -1,16 +1,15 @@
 // Images: the fill amount stays between 0 and 1 however it is written.
-#include <gtest/gtest.h>
-
 #include <cmath>
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/ui/Image.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
-TEST(UiImageTest, FillAmountIsClamped) {
-    Engine::start({});
-    Engine::setScene(std::make_unique<Scene>("t"));
+using UiImageTest = EngineTest;
+
+TEST_F(UiImageTest, FillAmountIsClamped) {
     Image* img = Engine::scene()->createObject("Bar")->addComponent<Image>();
     EXPECT_FLOAT_EQ(img->fillAmount(), 1) << "whole by default";
 
@@ -29,5 +28,4 @@ TEST(UiImageTest, FillAmountIsClamped) {
         ASSERT_TRUE(field->set(img, Value(c.set), err)) << err;
         EXPECT_EQ(field->get(img), Value(c.expect));
     }
-    Engine::stop(false);
 }

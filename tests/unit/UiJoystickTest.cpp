@@ -1,23 +1,21 @@
 // On-screen joysticks: the handle's offset feeds the named input axes, -1 to 1 inside the unit circle, and
 // letting go, resetting or hiding the stick puts them back to 0.
-#include <gtest/gtest.h>
-
 #include <cmath>
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Input.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/kits/input/Joystick.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
 namespace {
 
-class UiJoystickTest : public ::testing::Test {
+class UiJoystickTest : public EngineTest {
   protected:
     void SetUp() override {
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
+        EngineTest::SetUp();
         Scene& s = *Engine::scene();
         Object* canvas = s.createObject("Canvas");
         canvas->addComponent<Canvas>();
@@ -32,7 +30,6 @@ class UiJoystickTest : public ::testing::Test {
         stick->handleRange = 100;
         Engine::frame();
     }
-    void TearDown() override { Engine::stop(false); }
     Vec2 axes() const { return {Input::getAxis("Mouse X1"), Input::getAxis("Mouse Y1")}; }
 
     Object* stickObj = nullptr;

@@ -1,11 +1,12 @@
 // Layout: a RectTransform's rectangle from its anchors, pivot, position and size, through nested parents up
 // to the canvas; the canvas's scale and conversions between window pixels and canvas units.
-#include <gtest/gtest.h>
-
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/ui/Canvas.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
+
+using UiLayoutTest = EngineTest;
 
 namespace {
 
@@ -18,9 +19,7 @@ void expectRect(const Rect& got, const Rect& want) {
 
 }  // namespace
 
-TEST(UiLayoutTest, RectInParentFollowsAnchorsPivotAndSize) {
-    Engine::start({});
-    Engine::setScene(std::make_unique<Scene>("t"));
+TEST_F(UiLayoutTest, RectInParentFollowsAnchorsPivotAndSize) {
     auto* rt = Engine::scene()->createObject("W")->addComponent<RectTransform>();
     const Rect parent{{100, 50}, {1000, 500}};
     struct Case {
@@ -56,12 +55,9 @@ TEST(UiLayoutTest, RectInParentFollowsAnchorsPivotAndSize) {
         rt->size = c.size;
         expectRect(rt->rectIn(parent), c.want);
     }
-    Engine::stop(false);
 }
 
-TEST(UiLayoutTest, CanvasRectGoesThroughEveryParentUpToTheCanvas) {
-    Engine::start({});
-    Engine::setScene(std::make_unique<Scene>("t"));
+TEST_F(UiLayoutTest, CanvasRectGoesThroughEveryParentUpToTheCanvas) {
     Scene& s = *Engine::scene();
     Object* canvas = s.createObject("Canvas");
     canvas->addComponent<Canvas>();
@@ -79,12 +75,9 @@ TEST(UiLayoutTest, CanvasRectGoesThroughEveryParentUpToTheCanvas) {
     expectRect(prt->canvasRect(), {{0, 0}, {960, 1080}});
     expectRect(wrt->canvasRect(), {{860, 0}, {100, 50}});
     expectRect(wrt->canvasRect({1000, 500}), {{400, 0}, {100, 50}});  // at another canvas size
-    Engine::stop(false);
 }
 
-TEST(UiLayoutTest, CanvasScalesToTheWindowAndConvertsPoints) {
-    Engine::start({});
-    Engine::setScene(std::make_unique<Scene>("t"));
+TEST_F(UiLayoutTest, CanvasScalesToTheWindowAndConvertsPoints) {
     Canvas* c = Engine::scene()->createObject("Canvas")->addComponent<Canvas>();
     EXPECT_EQ(c->referenceResolution, Vec2(1920, 1080));
     EXPECT_FLOAT_EQ(c->scaleFor({1920, 1080}), 1);
@@ -99,5 +92,4 @@ TEST(UiLayoutTest, CanvasScalesToTheWindowAndConvertsPoints) {
     EXPECT_EQ(c->screenToCanvas({0, 0}, window), Vec2(0, 1080)) << "top-left pixel: top of the canvas";
     EXPECT_EQ(c->screenToCanvas({960, 540}, window), Vec2(1920, 0));
     EXPECT_EQ(c->canvasToScreen({480, 270}, window), Vec2(240, 405));
-    Engine::stop(false);
 }

@@ -1,7 +1,5 @@
 // Widgets written in a scene description: bindings, layout and values arrive through reflection, and the
 // fields the console reads (text, fillAmount, color, interactable, value) are there by those names.
-#include <gtest/gtest.h>
-
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/SceneLoader.h"
@@ -10,6 +8,7 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
@@ -35,11 +34,10 @@ Value fieldOf(Component& c, const char* name) {
     return f ? f->get(&c) : Value();
 }
 
-class UiSceneFileTest : public ::testing::Test {
+class UiSceneFileTest : public EngineTest {
   protected:
     void SetUp() override {
-        Log::setEcho(false);
-        Engine::start({});
+        startEngine({}, false);
         std::string dir = SKYHOOK_FIXTURES "/scenes/ui";
         std::string err;
         auto scene = SceneLoader::loadFile(dir + "/Menu.json", dir, err);
@@ -49,10 +47,6 @@ class UiSceneFileTest : public ::testing::Test {
         Engine::frame();
         probe = s->findOne<UiFileProbe>();
         ASSERT_NE(probe, nullptr);
-    }
-    void TearDown() override {
-        Engine::stop(false);
-        Log::setEcho(true);
     }
     template <class T>
     T& at(const char* path) {

@@ -1,13 +1,12 @@
 // Sliders: the value stays in its range and whole when asked, a change runs onValueChanged with the new
 // value, and the pointer moves it along its rectangle.
-#include <gtest/gtest.h>
-
 #include <cmath>
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Slider.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
@@ -30,12 +29,10 @@ class UiSliderProbe : public Component {
 };
 SKY_REGISTER(UiSliderProbe)
 
-class UiSliderTest : public ::testing::Test {
+class UiSliderTest : public EngineTest {
   protected:
     void SetUp() override {
-        Log::setEcho(false);
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
+        EngineTest::SetUp();
         s = Engine::scene();
         probe = s->createObject("Manager")->addComponent<UiSliderProbe>();
         s->setId("m", probe->ref());
@@ -44,10 +41,6 @@ class UiSliderTest : public ::testing::Test {
         sliderObj = s->createObject("Slider", canvas);
         slider = sliderObj->addComponent<Slider>();
         Engine::frame();
-    }
-    void TearDown() override {
-        Engine::stop(false);
-        Log::setEcho(true);
     }
     Scene* s = nullptr;
     UiSliderProbe* probe = nullptr;

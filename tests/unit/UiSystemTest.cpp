@@ -1,8 +1,6 @@
 // What a finger meets on a screen of canvases: the widget drawn on top takes it, panels and dialogs block
 // what is behind them, pointers follow the widget they landed on, Escape taps the front-most back button,
 // and a steady screen is drawn and hit-tested without allocating.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -22,6 +20,7 @@
 #include "platform/engine/ui/UiSystem.h"
 #include "platform/kits/input/Controls.h"
 #include "platform/services/AdService.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
@@ -44,17 +43,11 @@ struct Recorder : Painter {
     void dim(Vec4) override { calls.push_back("dim"); }
 };
 
-class UiSystemTest : public ::testing::Test {
+class UiSystemTest : public EngineTest {
   protected:
     void SetUp() override {
-        Log::setEcho(false);
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
+        EngineTest::SetUp();
         s = Engine::scene();
-    }
-    void TearDown() override {
-        Engine::stop(false);
-        Log::setEcho(true);
     }
     Object* canvas(const char* name, int order) {
         Object* o = s->createObject(name);

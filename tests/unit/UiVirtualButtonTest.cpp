@@ -1,26 +1,23 @@
 // On-screen virtual buttons: press and release feed the named input button, and the game sees "went down"
 // and "went up" in exactly the frame after each.
-#include <gtest/gtest.h>
-
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Input.h"
 #include "platform/kits/input/VirtualButton.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
 namespace {
 
-class UiVirtualButtonTest : public ::testing::Test {
+class UiVirtualButtonTest : public EngineTest {
   protected:
     void SetUp() override {
-        Engine::start({});
-        Engine::setScene(std::make_unique<Scene>("t"));
+        EngineTest::SetUp();
         obj = Engine::scene()->createObject("Grab");
         vb = obj->addComponent<VirtualButton>();
         vb->buttonName = "grab";
         Engine::frame();
     }
-    void TearDown() override { Engine::stop(false); }
     // held, went down, went up, as the game reads them in the next frame
     std::string next() {
         Engine::frame();
