@@ -23,7 +23,7 @@ void DialogScript::scaleDown() {
     // Never set back: the animator starts over with "complete" clear when the panel is shown again.
     if (Animator* a = getComponentInChildren<Animator>()) a->setBool("complete", true);
     // A showMission while closing only changes the text; this hide still comes.
-    invoke("hideDialog", kCloseSeconds);
+    invoke(&DialogScript::hideDialog, kCloseSeconds);
 }
 
 void DialogScript::hideDialog() {

@@ -41,8 +41,8 @@ const char* LevelManager::objectiveText(int level) {
 }
 
 void LevelManager::reflect(Reflector<LevelManager>& r) {
-    r.field("testMode", &LevelManager::testMode)
-        .field("gpm", &LevelManager::gpm)
+    // Scene wiring: the controller, the levels' content and start points, the jobs' and missions' spots.
+    r.field("gpm", &LevelManager::gpm)
         .field("levels", &LevelManager::levels)
         .field("startingPoints", &LevelManager::startingPoints)
         .field("taxiPassengers", &LevelManager::taxiPassengers)
@@ -54,13 +54,14 @@ void LevelManager::reflect(Reflector<LevelManager>& r) {
         .field("taxiPassengerDest", &LevelManager::taxiPassengerDest)
         .field("ambulanceDest", &LevelManager::ambulanceDest)
         .field("missionStartPoints", &LevelManager::missionStartPoints)
-        .field("missionDestinations", &LevelManager::missionDestinations)
+        .field("missionDestinations", &LevelManager::missionDestinations);
+    // Test mode, also set by the scene file: when on, the start plays these choices.
+    r.field("testMode", &LevelManager::testMode)
         .field("mode", &LevelManager::mode)
         .field("level", &LevelManager::level)
         .field("character", &LevelManager::character)
-        .field("power", &LevelManager::power)
-        .method("loadLevel", &LevelManager::loadLevel)
-        .method("loadMissions", &LevelManager::loadMissions);
+        .field("power", &LevelManager::power);
+    r.method("loadLevel", &LevelManager::loadLevel).method("loadMissions", &LevelManager::loadMissions);
 }
 
 void LevelManager::onCreate() {

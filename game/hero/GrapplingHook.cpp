@@ -125,7 +125,7 @@ void GrapplingHook::findSpot() {
     hit = h;
     isSwinging = true;
     if (AudioSource* s = graplingSound.get()) s->play();
-    invoke("startFlying", kAnchorWait);
+    invoke(&GrapplingHook::startFlying, kAnchorWait);
     loc = hit.point;
     setKinematic(true);
     if (LineRenderer* line = LR.get()) {
@@ -176,8 +176,8 @@ void GrapplingHook::flying() {
     showEffect(false);
     Object& h = hero();
     h.setLocalEulerAngles({-90, h.localEulerAngles().y, 0});
-    showObject(moveJoyStick, false);
-    showObject(crawlJoyStick, true);
+    setActive(moveJoyStick, false);
+    setActive(crawlJoyStick, true);
     setAnimBool("fly", false);
     if (LineRenderer* line = LR.get()) line->setEnabled(false);
 }
@@ -240,8 +240,8 @@ void GrapplingHook::probeSurface(float dt) {
 void GrapplingHook::endCrawl() {
     flyCheck = false;
     setAnimBool("crawl", false);
-    showObject(crawlJoyStick, false);
-    showObject(moveJoyStick, true);
+    setActive(crawlJoyStick, false);
+    setActive(moveJoyStick, true);
     GC::isStafing = true;
     if (Object* stick = crawlJoyStick.get())
         if (Joystick* j = stick->getComponent<Joystick>()) j->resetToZero();
@@ -281,10 +281,6 @@ void GrapplingHook::pullStep(float dt) {
 
 void GrapplingHook::setAnimBool(const char* name, bool v) {
     if (Animator* a = anim.get(); a && a->hasParameter(name)) a->setBool(name, v);
-}
-
-void GrapplingHook::showObject(Handle<Object> o, bool on) {
-    if (Object* p = o.get()) p->setActive(on);
 }
 
 void GrapplingHook::showEffect(bool on) {

@@ -88,7 +88,6 @@ class GrapplingHook : public Component {
     void probeSurface(float dt);
     void pullStep(float dt);
     void setAnimBool(const char* name, bool v);
-    void showObject(Handle<Object> o, bool on);
     void showEffect(bool on);
     void setKinematic(bool on);
     bool grabPressed();

@@ -71,7 +71,7 @@ void LevelSelection::checkLevelsAreLocked() {
 void LevelSelection::toGamePlay() {
     click();
     setActive(loading, true);
-    invoke("gameplay", kGamePlayDelay);
+    invoke(&LevelSelection::gameplay, kGamePlayDelay);
 }
 
 void LevelSelection::gameplay() {

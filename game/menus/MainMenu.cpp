@@ -75,7 +75,7 @@ void MainMenu::toModeSelection() {
     click();
     setActive(loading, true);
     QuarnAdHandler::showPlayButtonInterstitial();
-    invoke("mode", kModeDelay);
+    invoke(&MainMenu::mode, kModeDelay);
 }
 
 void MainMenu::mode() {

@@ -22,7 +22,7 @@ void PrivacyPolicy::reflect(Reflector<PrivacyPolicy>& r) {
 void PrivacyPolicy::onStart() {
     if (Prefs::getInt(GameConstants::privacy) != 1) return;
     setActive(privacyPanel, false);
-    invoke("acceptPolicy", kRestartDelay);
+    invoke(&PrivacyPolicy::acceptPolicy, kRestartDelay);
 }
 
 void PrivacyPolicy::acceptPolicy() {
