@@ -10,6 +10,8 @@
 //
 // Pitch: the angle between world up and the target's forward, less 90 (positive with the nose down).
 // Roll: the same with the target's right.
+#include <string>
+
 #include "platform/engine/core/Component.h"
 
 namespace sky {
