@@ -9,6 +9,7 @@ The scene is data: edit the layout here, run the tool, commit both. Standard lib
 Start order is scene order, so the level loader's object comes before the controller's (the loader reads
 the last scene's `isDead`, which the controller's start clears).
 """
+import math
 import os
 import re
 import sys
@@ -83,7 +84,9 @@ def levels():
                      marker("Hospital Drop", HOSPITAL_DROP, (0.2, 0.9, 0.3, 1), tag="end")]
         contents.append(obj(f"Level {n}", *parts, id=f"level{n}", active=False))
         sx, sy, sz = start
-        starts.append(obj(f"Start {n}", id=f"start{n}", pos=(sx, sy + 1, sz), rot=(0, 15 * n % 360, 0)))
+        # Facing the enemies or the injured, so the camera behind him shows the player where to go.
+        yaw = round(math.degrees(math.atan2(x - sx, z - sz))) % 360
+        starts.append(obj(f"Start {n}", id=f"start{n}", pos=(sx, sy + 1, sz), rot=(0, yaw, 0)))
     return obj("Levels", *contents), obj("StartingPoints", *starts)
 
 
