@@ -116,19 +116,13 @@ void open(State& s) {
         return;
     }
     const std::string path = (fs::path(s.dataDir) / "analytics.db").string();
-    std::optional<Failure> failure = tryOpen(s, path);
-    if (failure && failure->corrupt) {
+    bool gaveUp = false;
+    const std::optional<Failure> failure = openOrSetAside(
+        path, {"analytics", "keeping events in memory only", "starting a new one"},
+        [&] { return tryOpen(s, path); }, [&] { closeDb(s); }, gaveUp);
+    if (gaveUp) {
         closeDb(s);
-        std::string error;
-        const std::string aside = setAside(path, error);
-        if (aside.empty()) {
-            Log::error("analytics: " + path + " is unreadable (" + failure->reason +
-                       ") and cannot be set aside (" + error + "); keeping events in memory only");
-            return;
-        }
-        Log::warning("analytics: " + path + " is corrupt (" + failure->reason + "); set aside as " + aside +
-                     ", starting a new one");
-        failure = tryOpen(s, path);
+        return;
     }
     if (failure) {
         closeDb(s);

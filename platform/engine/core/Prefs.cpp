@@ -274,18 +274,13 @@ void Prefs::open(const std::string& dataDir) {
         return;
     }
     ValueMap values;
-    std::optional<Failure> failure = tryOpen(s, path, values);
-    if (failure && failure->corrupt) {
-        std::string error;
-        const std::string aside = setAside(path, error);
-        if (aside.empty()) {
-            Log::error("prefs: " + path + " is unreadable (" + failure->reason +
-                       ") and cannot be set aside (" + error + "); keeping preferences in memory only");
-            return;
-        }
-        Log::warning("prefs: " + path + " is corrupt (" + failure->reason + "); set aside as " + aside +
-                     ", starting empty");
-        failure = tryOpen(s, path, values);
+    bool gaveUp = false;
+    const std::optional<Failure> failure = openOrSetAside(
+        path, {"prefs", "keeping preferences in memory only", "starting empty"},
+        [&] { return tryOpen(s, path, values); }, [&] { closeDb(s); }, gaveUp);
+    if (gaveUp) {
+        reset(s);
+        return;
     }
     if (failure) {
         reset(s);

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/engine/core/Log.h"
+
 namespace sky::sqlite {
 
 namespace fs = std::filesystem;
@@ -92,6 +94,27 @@ std::string setAside(const std::string& path, std::string& error) {
         }
     }
     return target;
+}
+
+std::optional<Failure> openOrSetAside(const std::string& path, const StoreWords& words,
+                                      const std::function<std::optional<Failure>()>& tryOpen,
+                                      const std::function<void()>& release, bool& gaveUp) {
+    gaveUp = false;
+    std::optional<Failure> failure = tryOpen();
+    if (!failure || !failure->corrupt) return failure;
+    release();
+    std::string error;
+    const std::string aside = setAside(path, error);
+    const std::string who(words.who);
+    if (aside.empty()) {
+        Log::error(who + ": " + path + " is unreadable (" + failure->reason + ") and cannot be set aside (" +
+                   error + "); " + std::string(words.fallback));
+        gaveUp = true;
+        return failure;
+    }
+    Log::warning(who + ": " + path + " is corrupt (" + failure->reason + "); set aside as " + aside + ", " +
+                 std::string(words.fresh));
+    return tryOpen();
 }
 
 }  // namespace sky::sqlite

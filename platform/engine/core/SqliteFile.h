@@ -4,6 +4,7 @@
 // file aside under a time-stamped name so the game starts afresh and the file is kept for a bug report.
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,5 +40,17 @@ std::string timeStamp();
 // Moves a bad file (and its WAL, index and journal) out of the way. Returns the new name, or "" with the
 // reason in `error`.
 std::string setAside(const std::string& path, std::string& error);
+
+// How a store names itself in its log lines: "prefs", "keeping preferences in memory only", "starting empty".
+struct StoreWords {
+    std::string_view who, fallback, fresh;
+};
+// The step every store takes at start: `tryOpen` the file; one found corrupt is set aside (after `release`
+// has let go of anything the failed open left) and opened afresh. Returns the failure left over, or nullopt
+// once open. Setting aside is logged; a file that cannot be set aside is logged with `fallback` and `gaveUp`
+// set, any other failure is the caller's to word.
+std::optional<Failure> openOrSetAside(const std::string& path, const StoreWords& words,
+                                      const std::function<std::optional<Failure>()>& tryOpen,
+                                      const std::function<void()>& release, bool& gaveUp);
 
 }  // namespace sky::sqlite
