@@ -206,6 +206,17 @@ TEST_F(CityTest, GamePlacesStandOnWalkableGroundAndTheShantiRoofOnlyByRope) {
         nav.calculatePath(lm->ambulanceDest->position(), start->position(), walk);
         EXPECT_EQ(walk.status, NavPath::Status::Complete) << start->path();
     }
+    // And from each start to its own level's enemies or injured, but for the orcs on the Shanti roof.
+    for (size_t i = 0; i < lm->levels.size(); ++i) {
+        const Vec3 from = lm->startingPoints[i]->position();
+        for (Object* c : lm->levels[i]->children()) {
+            NavHit at;
+            ASSERT_TRUE(nav.samplePosition(c->position(), 2, at));
+            NavPath walk;
+            nav.calculatePath(from, at.position, walk);
+            EXPECT_EQ(walk.status == NavPath::Status::Complete, i != 2) << c->path();
+        }
+    }
 
     // Pedestrians keep to area 0 (sidewalks, squares, parks); the carriageways are area 1.
     struct Floor {
