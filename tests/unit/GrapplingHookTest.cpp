@@ -1,38 +1,31 @@
 // GrapplingHook: what the scene files cannot show, an object taken away in the middle of its pull.
 #include "game/hero/GrapplingHook.h"
 
-#include <gtest/gtest.h>
-
-#include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Log.h"
 #include "platform/engine/fx/LineRenderer.h"
+#include "tests/unit/EngineTest.h"
 
 using namespace sky;
 
-TEST(GrapplingHookTest, APulledObjectDestroyedMidPullEndsThePull) {
-    Log::setEcho(false);
-    Engine::start({});
-    Engine::setScene(std::make_unique<Scene>("t"));
-    Scene* s = Engine::scene();
-    Object* hero = s->createObject("Hero");
+using GrapplingHookTest = EngineTest;
+
+TEST_F(GrapplingHookTest, APulledObjectDestroyedMidPullEndsThePull) {
+    Object* hero = scene().createObject("Hero");
     auto* hook = hero->addComponent<GrapplingHook>();
-    Object* rope = s->createObject("Rope", hero);
+    Object* rope = scene().createObject("Rope", hero);
     hook->LR = rope->addComponent<LineRenderer>();
-    Object* bring = s->createObject("Bring", hero);
+    Object* bring = scene().createObject("Bring", hero);
     bring->setLocalPosition({0, 1, 1});
     hook->bringPosition = bring;
-    Object* crate = s->createObject("Crate");
+    Object* crate = scene().createObject("Crate");
     crate->setPosition({0, 1, 30});
     hook->pulledChar = crate;
     hook->pulling = true;
-    for (int i = 0; i < 10; ++i) Engine::frame(1 / 60.0);
+    frames(10);
     EXPECT_TRUE(hook->pulling);
     EXPECT_LT(crate->position().z, 30);
     EXPECT_TRUE(hook->LR->enabled());
     crate->destroy();
-    for (int i = 0; i < 5; ++i) Engine::frame(1 / 60.0);
+    frames(5);
     EXPECT_FALSE(hook->pulling);
     EXPECT_FALSE(hook->LR->enabled());
-    Engine::stop(false);
-    Log::setEcho(true);
 }
