@@ -544,6 +544,15 @@ def ground():
                           comp("BoxCollider", isTrigger=True)]))
 
 
+def boundary():
+    """Unseen walls round the city's edge, so nobody walks or drives off the world."""
+    h, tall, t = L.HALF, 200, 2
+    walls = [("North", (0, h + t / 2), (2 * h + 2 * t, t)), ("South", (0, -h - t / 2), (2 * h + 2 * t, t)),
+             ("East", (h + t / 2, 0), (t, 2 * h)), ("West", (-h - t / 2, 0), (t, 2 * h))]
+    return obj("Boundary", *[obj(f"{n} Edge", pos=(x, tall / 2 - 5, z), scale=(w, tall, d),
+                                 comps=[comp("BoxCollider")]) for n, (x, z), (w, d) in walls])
+
+
 def city():
     rng = random.Random(7)
     roads = Roads()
@@ -576,7 +585,7 @@ def city():
     groups.append(army_base())
     return obj("City",
                obj("Sun", rot=(50, -30, 0), comps=[comp("Light", type=0, intensity=1.0)]),
-               ground(), road_objs, walk_objs, *groups, props(roads), network(roads),
+               ground(), boundary(), road_objs, walk_objs, *groups, props(roads), network(roads),
                comps=[comp("NavSettings")])
 
 

@@ -17,6 +17,7 @@
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/RigidBody.h"
+#include "platform/engine/render3d/Renderer.h"
 #include "platform/kits/traffic/Traffic.h"
 
 using namespace sky;
@@ -240,6 +241,17 @@ TEST_F(CityTest, GamePlacesStandOnWalkableGroundAndTheShantiRoofOnlyByRope) {
     NavPath path;
     nav.calculatePath(lm->startingPoints[2]->position(), onRoof.position, path);
     EXPECT_NE(path.status, NavPath::Status::Complete);
+}
+
+TEST_F(CityTest, UnseenWallsKeepEveryoneInsideTheCity) {
+    for (Vec3 out : {Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 0, 1), Vec3(0, 0, -1)}) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::raycast(out * 290.f + Vec3(0, 40, 0), out, 20, hit)) << out.x << " " << out.z;
+        EXPECT_NEAR(hit.distance, 10, 0.01f);
+        EXPECT_FALSE(hit.object->getComponent<Renderer>()) << "not drawn";
+        EXPECT_FALSE(Physics::raycast(out * 290.f + Vec3(0, 40, 0), out, 20, hit, 1 << kGrappleLayer))
+            << "and no anchor for the rope";
+    }
 }
 
 TEST_F(CityTest, LooseTaggedPropsLieInTheStreetsForTheRopeToPull) {
