@@ -126,3 +126,15 @@ TEST_F(Render3dQueueTest, FarRoundShapesTakeCoarserLevels) {
         r->setEnabled(false);
     }
 }
+
+TEST_F(Render3dQueueTest, AKilledScenesRenderersAreDroppedFromTheList) {
+    for (int i = 0; i < 3; ++i) shape(Primitive::Box, {0, 0, 10});
+    Engine::stop(false);  // as a killed process: no onDisable, the objects just go
+    Engine::start({});
+    Engine::setScene(std::make_unique<Scene>("next"));
+    scene = Engine::scene();
+    cam = scene->createObject("Cam")->addComponent<Camera>();
+    shape(Primitive::Sphere, {0, 0, 10});
+    EXPECT_EQ(build().instances().size(), 1u);
+    EXPECT_EQ(Renderer::enabledList().items().size(), 1u) << "the dead entries were pruned";
+}
