@@ -145,12 +145,16 @@ TEST(NavCacheTest, BadMeshParametersAreRefused) {
 }
 
 TEST(NavCacheTest, KeptHostileCachesAreRefusedWithAReason) {
-    // Files that once passed every check and crashed or hung Detour; each differs from a real bake in a few
-    // bytes (a bounding-volume scale near zero let vertices lie anywhere).
-    const std::string dir = std::string(SKYHOOK_FIXTURES) + "/../../fuzz/regressions/navcache/";
+    // A real bake of the "Platform" fixture scene loads; files that once passed every check and crashed or
+    // hung Detour (each a few bytes off a real bake: a bounding-volume scale near zero that let vertices lie
+    // anywhere, tiles moved off their grid cell so polygons overlapped) are refused.
+    const std::string dir = std::string(SKYHOOK_FIXTURES) + "/../../fuzz/";
+    const uint64_t key = 0x876a80f9584a2190ull;
     NavTiles tiles;
     std::string err;
-    EXPECT_EQ(NavCache::load(dir + "navmesh-876a80f9584a2190.bin", 0x876a80f9584a2190ull, tiles, err),
+    EXPECT_EQ(NavCache::load(dir + "seeds/navcache/platform.bin", key, tiles, err), NavCache::Result::Loaded)
+        << err;
+    EXPECT_EQ(NavCache::load(dir + "regressions/navcache/navmesh-876a80f9584a2190.bin", key, tiles, err),
               NavCache::Result::Bad);
-    EXPECT_NE(err.find("bad bounds"), std::string::npos) << err;
+    EXPECT_EQ(err.rfind("tile ", 0), 0u) << err;
 }

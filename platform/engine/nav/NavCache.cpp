@@ -73,6 +73,52 @@ int log2i(int32_t v) {
     return r;
 }
 
+// No two polygons of a tile overlap on the ground (they may share edges and corners): a ray walked from one
+// to the next then always moves on. Separating axes, with a millimetre of tolerance.
+bool disjoint(const std::vector<dtPoly>& ps, const std::vector<float>& tv, std::string& error) {
+    struct Box {
+        float x0, z0, x1, z1;
+    };
+    std::vector<Box> boxes(ps.size());
+    for (size_t i = 0; i < ps.size(); ++i) {
+        Box b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+        for (int j = 0; j < ps[i].vertCount; ++j) {
+            const float* v = &tv[ps[i].verts[j] * 3u];
+            b = {std::min(b.x0, v[0]), std::min(b.z0, v[2]), std::max(b.x1, v[0]), std::max(b.z1, v[2])};
+        }
+        boxes[i] = b;
+    }
+    constexpr double kTol = 1e-3;
+    // True when an edge of `a` has all of `b` on its outer side (give or take the tolerance).
+    auto separates = [&](const dtPoly& a, const dtPoly& b) {
+        for (int j = 0; j < a.vertCount; ++j) {
+            const float* p = &tv[a.verts[j] * 3u];
+            const float* q = &tv[a.verts[(j + 1) % a.vertCount] * 3u];
+            // Outward normal of a clockwise-in-x/z polygon edge (the winding the checks above demand).
+            const double nx = -(double(q[2]) - p[2]), nz = double(q[0]) - p[0];
+            const double len = std::sqrt(nx * nx + nz * nz);
+            if (!(len > 0)) continue;
+            double lowest = INFINITY;
+            for (int k = 0; k < b.vertCount; ++k) {
+                const float* v = &tv[b.verts[k] * 3u];
+                lowest = std::min(lowest, ((v[0] - p[0]) * nx + (v[2] - p[2]) * nz) / len);
+            }
+            if (lowest >= -kTol) return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < ps.size(); ++i)
+        for (size_t j = i + 1; j < ps.size(); ++j) {
+            const Box &a = boxes[i], &b = boxes[j];
+            if (a.x1 <= b.x0 + kTol || b.x1 <= a.x0 + kTol || a.z1 <= b.z0 + kTol || b.z1 <= a.z0 + kTol)
+                continue;
+            if (!separates(ps[i], ps[j]) && !separates(ps[j], ps[i]))
+                return refuse(error,
+                              "polygons " + std::to_string(i) + " and " + std::to_string(j) + " overlap");
+        }
+    return true;
+}
+
 }  // namespace
 
 std::string NavCache::fileName(uint64_t hash) {
@@ -194,11 +240,13 @@ bool NavCache::checkTile(const unsigned char* data, size_t size, const dtNavMesh
         if (!(hd.bmin[k] <= hd.bmax[k]) || (hd.bmax[k] - hd.bmin[k]) * hd.bvQuantFactor > 65535.f ||
             std::abs(hd.bmin[k]) > kMaxCoord || std::abs(hd.bmax[k]) > kMaxCoord)
             return refuse(error, "bad bounds");
-    // Where the grid puts the tile, give or take a tile.
+    // Exactly where the grid puts the tile (the baker cuts tiles along it), so no two tiles' polygons
+    // overlap: Detour's ray walk across overlapping polygons can go round for ever.
     const float gx = params.orig[0] + static_cast<float>(hd.x) * params.tileWidth;
     const float gz = params.orig[2] + static_cast<float>(hd.y) * params.tileHeight;
-    if (hd.bmin[0] < gx - params.tileWidth || hd.bmax[0] > gx + 2 * params.tileWidth ||
-        hd.bmin[2] < gz - params.tileHeight || hd.bmax[2] > gz + 2 * params.tileHeight)
+    auto near = [](float a, float b) { return std::abs(a - b) <= 1e-3f + 1e-5f * std::abs(b); };
+    if (!near(hd.bmin[0], gx) || !near(hd.bmax[0], gx + params.tileWidth) || !near(hd.bmin[2], gz) ||
+        !near(hd.bmax[2], gz + params.tileHeight))
         return refuse(error, "tile bounds off its place in the grid");
 
     const unsigned char* verts = data + headerSize;
@@ -208,12 +256,14 @@ bool NavCache::checkTile(const unsigned char* data, size_t size, const dtNavMesh
     const unsigned char* detailTris = detailVerts + detailVertsSize;
     const unsigned char* bv = detailTris + detailTrisSize;
 
-    // Every vertex inside the tile's bounds; a cell of slack for rounding.
+    // Every vertex inside the tile's bounds: across the ground only rounding, in height a cell of slack.
     const float cs = 1.0f / hd.bvQuantFactor;
     auto inside = [&](const float* v) {
-        for (int k = 0; k < 3; ++k)
-            if (!(v[k] >= hd.bmin[k] - cs && v[k] <= hd.bmax[k] + cs) || !(std::abs(v[k]) <= kMaxCoord))
+        for (int k = 0; k < 3; ++k) {
+            const float slack = k == 1 ? cs : 1e-3f + 1e-5f * std::abs(v[k]);
+            if (!(v[k] >= hd.bmin[k] - slack && v[k] <= hd.bmax[k] + slack) || !(std::abs(v[k]) <= kMaxCoord))
                 return false;
+        }
         return true;
     };
     std::vector<float> tv(static_cast<size_t>(hd.vertCount) * 3);
@@ -298,6 +348,7 @@ bool NavCache::checkTile(const unsigned char* data, size_t size, const dtNavMesh
         }
         if (boundary < 3) return refuse(error, where + "detail mesh without an outline");
     }
+    if (!disjoint(ps, tv, error)) return false;
     // The tree Detour searches for polygons near a point: every polygon in a leaf, every escape index inside
     // the tree, so no polygon is missed and no walk leaves the array. (Detour sizes the tree at twice the
     // polygons and leaves the nodes it does not use zero.)
