@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "platform/console/Console.h"
 #include "platform/console/ConsoleParser.h"
 #include "platform/console/ScriptRunner.h"
+#include "platform/console/StdinLines.h"
 #include "platform/engine/core/App.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
@@ -99,6 +101,25 @@ std::string firstScene(const Options& o, const std::string& dir) {
     return names.empty() ? std::string() : names.front();
 }
 
+// A number option's range, said plainly: "--frames: -1 is not a whole number from 0 to 1000000000000
+// (frames)".
+CLI::Validator within(double lo, double hi, const char* what, bool whole = false) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double v = std::strtod(text.c_str(), &end);
+            const bool number = end && end != text.c_str() && *end == '\0' && std::isfinite(v);
+            if (number && v >= lo && v <= hi && (!whole || v == std::floor(v))) return {};
+            char range[96];
+            if (whole)
+                std::snprintf(range, sizeof range, "whole number from %.0f to %.0f", lo, hi);
+            else
+                std::snprintf(range, sizeof range, "number from %g to %g", lo, hi);
+            return text + " is not a " + range + " (" + what + ")";
+        },
+        "", "");
+}
+
 // One line a tool can read: the mean time of a frame's own work, without the pacing.
 void printStats(const std::string& scene, int64_t frames, double workSeconds) {
     const double ms = frames > 0 ? workSeconds * 1000.0 / static_cast<double>(frames) : 0.0;
@@ -125,6 +146,11 @@ Console::Config consoleConfig(const Options& o) {
     return c;
 }
 
+// The load's own error line is in the log; say it here only when the log is kept off standard error.
+void sceneNotLoaded(const std::string& err) {
+    if (!Log::echo()) std::cerr << "skyhook: scene not loaded: " << err << std::endl;
+}
+
 int playHeadless(const Options& o) {
     const std::string dir = scenesDir(o);
     const std::string scene = firstScene(o, dir);
@@ -132,15 +158,23 @@ int playHeadless(const Options& o) {
         std::cerr << "skyhook: no scenes in " << dir << " (use --scenes DIR)" << std::endl;
         return 1;
     }
-    Engine::start({dir, o.dataDir.empty() ? Prefs::defaultDataDir() : o.dataDir});
-    Engine::setFrameTime(o.frameTime);
-    if (o.seed) Random::seed(*o.seed);
+    Console::Config cc = consoleConfig(o);
+    cc.dataDir = o.dataDir.empty() ? Prefs::defaultDataDir() : o.dataDir;
+    Console console(cc);
+    console.start();
     std::string err;
     if (!Engine::loadSceneNow(scene, &err)) {
-        std::cerr << "skyhook: scene not loaded: " << err << std::endl;
-        Engine::stop(true);
+        sceneNotLoaded(err);
+        console.stop(true);
         return 1;
     }
+    if (!o.stats)
+        std::cerr << "skyhook: playing " << scene << " headless; Ctrl+C stops"
+                  << (o.commands ? ", and so do `quit` and the end of standard input"
+                                 : " (--frames N ends after N frames, --commands reads console lines)")
+                  << std::endl;
+    StdinLines input;
+    std::string line;
     if (o.crowd > 0 && Engine::scene()) Crowd::place(*Engine::scene(), o.crowd);
     // Paced to the frame time, as a player would see it; --stats runs the frames back to back.
     using Clock = std::chrono::steady_clock;
@@ -149,7 +183,23 @@ int playHeadless(const Options& o) {
     Clock::duration work{};
     int64_t n = 0, steadyFrames = 0, allocatingFrames = 0;
     uint64_t steadyAllocs = 0;
-    for (; !gStop && !App::quitRequested() && (o.frames < 0 || n < o.frames); ++n) {
+    bool ended = false;
+    for (; !ended && !gStop && !App::quitRequested() && (o.frames < 0 || n < o.frames); ++n) {
+        if (o.commands) {
+            while (input.next(line)) {
+                const std::string_view cmd = ConsoleParser::trim(line);
+                if (cmd == "quit" || cmd == "exit") {
+                    ended = true;
+                    break;
+                }
+                const Console::Reply r = console.execute(line);
+                if (!r.ok)
+                    std::cout << "error: " << r.text << std::endl;
+                else if (!r.text.empty())
+                    std::cout << r.text << std::endl;
+            }
+            if (ended || input.eof()) break;
+        }
         const auto t0 = Clock::now();
         const uint64_t a0 = bench::allocations();
         Engine::frame(o.frameTime);
@@ -164,7 +214,7 @@ int playHeadless(const Options& o) {
         next += step;
         std::this_thread::sleep_until(next);
     }
-    Engine::stop(true);
+    console.stop(true);
     if (o.stats) {
         printStats(scene, n, std::chrono::duration<double>(work).count());
         printAllocs(scene, steadyFrames, steadyAllocs, allocatingFrames);
@@ -173,6 +223,10 @@ int playHeadless(const Options& o) {
 }
 
 int play(const Options& o) {
+    if (!o.screenshot.empty() && o.headless) {
+        std::cerr << "skyhook: --screenshot needs the window; leave out --headless" << std::endl;
+        return 1;
+    }
 #ifdef SKYHOOK_WINDOW
     if (!o.headless) {
         WindowPlay::Options w;
@@ -223,6 +277,10 @@ int play(const Options& o) {
     }
     std::cout << "running headless" << std::endl;
 #else
+    if (!o.screenshot.empty()) {
+        std::cerr << "skyhook: --screenshot needs the window, which this build has not" << std::endl;
+        return 1;
+    }
     std::cout << "no window yet: running headless" << std::endl;
 #endif
     return playHeadless(o);
@@ -268,26 +326,28 @@ int main(int argc, char** argv) {
                    "Folder of saved preferences (play default: " + Prefs::defaultDataDir() +
                        "; script and console: a new temporary folder)");
     app.add_option("--frame-time", o.frameTime, "Seconds per frame (default 1/60)")
-        ->check(CLI::Range(1e-6, 10.0));
+        ->check(within(1e-6, 10.0, "seconds"));
     CLI::Option* seedOpt = app.add_option("--seed", seed, "Seed of the random source");
     app.add_flag("--quiet", o.quiet, "Keep the game's log off standard error");
     app.add_option("--scene", o.scene, "Play: the scene to start in (default MainMenu, else the first one)");
     app.add_option("--frames", o.frames, "Play: stop after N frames (default: run until the game quits)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(within(0, 1e12, "frames", true));
     app.add_flag("--headless", o.headless, "Play: without a window, even when there is a display");
     app.add_option("--size", o.size, "Play: window size WIDTHxHEIGHT (default 1280x720)");
     app.add_flag("--fullscreen", o.fullscreen, "Play: fill the screen");
     app.add_option("--screenshot", o.screenshot,
                    "Play: write a PNG of the window after --after seconds, then end");
     app.add_option("--after", o.after, "Play: seconds before the --screenshot (default 1)")
-        ->check(CLI::Range(0.0, 3600.0));
+        ->check(within(0.0, 3600.0, "seconds"));
     app.add_flag("--dump-ui", o.dumpUi,
                  "Play: print the usable buttons' window rectangles when they change, and each click");
     app.add_option("--crowd", o.crowd,
                    "Play: place N capsule characters around the camera once the scene is loaded (a load "
                    "for timing the 3D pass)")
-        ->check(CLI::Range(0, 100000));
-    app.add_flag("--commands", o.commands, "Play: also run console lines from standard input (exit ends)");
+        ->check(within(0, 100000, "characters", true));
+    app.add_flag("--commands", o.commands,
+                 "Play: also run console lines from standard input (`quit` or `exit` ends; headless, so "
+                 "does the end of the input)");
     app.add_flag("--stats", o.stats,
                  "Play: run frames back to back (no pacing, no vsync) and at the end print "
                  "`stats: SCENE frames=N work_ms=X`, the mean milliseconds of a frame's work");

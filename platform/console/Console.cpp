@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/console/ConsoleHelp.h"
 #include "platform/console/ConsoleParser.h"
 #include "platform/console/ConsolePath.h"
 #include "platform/engine/core/Engine.h"
@@ -642,10 +643,12 @@ Reply echo(Console&, std::string_view args) {
     return Reply::done(std::string(args));
 }
 
-Reply help(Console&, std::string_view) {
-    std::string out;
-    for (const std::string& n : Console::commandNames()) out += (out.empty() ? "" : " ") + n;
-    return Reply::done(out);
+Reply help(Console&, std::string_view args) {
+    if (args.empty()) return Reply::done(ConsoleHelp::list(Console::commandNames()));
+    const std::string about = ConsoleHelp::about(args);
+    if (!about.empty() && Console::hasCommand(args)) return Reply::done(about);
+    if (Console::hasCommand(args)) return Reply::done(std::string(args) + ": no description");
+    return Reply::fail("no command '" + std::string(args) + "' (help lists them)");
 }
 
 const std::map<std::string, Console::Command, std::less<>>& builtins() {

@@ -1,5 +1,7 @@
 #include "platform/console/ScriptRunner.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 
@@ -10,6 +12,11 @@ namespace sky {
 
 ScriptRunner::Result ScriptRunner::run(const std::string& file, const Options& options, std::ostream& out) {
     Result res;
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        res.failure = file + ": a folder, not a script";
+        return res;
+    }
     std::ifstream in(file);
     if (!in) {
         res.failure = file + ": cannot be read";
@@ -33,11 +40,37 @@ ScriptRunner::Result ScriptRunner::run(const std::string& file, const Options& o
         }
         if (!r.text.empty()) out << r.text << '\n' << std::flush;
     }
+    if (in.bad()) {
+        res.failure = file + ": reading failed part way";
+        return res;
+    }
     res.passed = true;
     return res;
 }
 
-int ScriptRunner::runAll(const std::vector<std::string>& files, const Options& options, std::ostream& out) {
+std::vector<std::string> ScriptRunner::expand(const std::vector<std::string>& args) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    for (const std::string& a : args) {
+        std::error_code ec;
+        if (!fs::is_directory(a, ec)) {
+            files.push_back(a);
+            continue;
+        }
+        std::vector<std::string> inside;
+        for (const auto& e : fs::directory_iterator(a, ec))
+            if (e.path().extension() == ".sky" && !e.is_directory(ec)) inside.push_back(e.path().string());
+        std::sort(inside.begin(), inside.end());
+        if (inside.empty())
+            files.push_back(a);  // runs as a failure that says why
+        else
+            files.insert(files.end(), inside.begin(), inside.end());
+    }
+    return files;
+}
+
+int ScriptRunner::runAll(const std::vector<std::string>& args, const Options& options, std::ostream& out) {
+    const std::vector<std::string> files = expand(args);
     int passed = 0, failed = 0;
     for (const std::string& f : files) {
         if (options.interrupted && options.interrupted()) break;

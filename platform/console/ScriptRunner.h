@@ -2,7 +2,8 @@
 // ScriptRunner: `skyhook script FILE...`. Each script runs from a fresh application start with a fresh game
 // log, line by line, and stops at its first failing expect or error with
 //     FILE:LINE: COMMAND: what was expected, what was found
-// The run ends with "N passed, M failed" (scripts, not expectations).
+// The run ends with "N passed, M failed" (scripts, not expectations). A folder given in place of a file
+// stands for the .sky scripts directly inside it, in name order; a folder without any fails.
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -27,6 +28,8 @@ class ScriptRunner {
     static Result run(const std::string& file, const Options& options, std::ostream& out);
     // Runs them all, printing failures and the closing line to `out`. Returns the number that failed.
     static int runAll(const std::vector<std::string>& files, const Options& options, std::ostream& out);
+    // Files as given, folders replaced by their scripts.
+    static std::vector<std::string> expand(const std::vector<std::string>& args);
 };
 
 }  // namespace sky

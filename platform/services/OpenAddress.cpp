@@ -24,10 +24,26 @@ constexpr size_t kMaxLength = 8192;
 
 bool gHeadless = true;
 
+struct Child {
+    pid_t pid;
+    std::string url;
+};
+
 // Openers not yet reaped. xdg-open may live as long as the browser it became, so we never wait here.
-std::vector<pid_t>& children() {
-    static std::vector<pid_t> pids;
+std::vector<Child>& children() {
+    static std::vector<Child> pids;
     return pids;
+}
+
+OpenAddress::Notice& noticeSlot() {
+    static OpenAddress::Notice n;
+    return n;
+}
+
+void tell(std::string text) {
+    OpenAddress::Notice& n = noticeSlot();
+    n.text = std::move(text);
+    ++n.serial;
 }
 
 // For the log: an address may hold anything, so bytes outside printable ASCII are written as \xHH.
@@ -84,25 +100,29 @@ std::string refusal(std::string_view url) {
     return {};
 }
 
-void report(pid_t pid, int status) {
+void report(const Child& c, int status) {
+    const std::string pid = std::to_string(c.pid);
     if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-        Log::warning("open-address: xdg-open (pid " + std::to_string(pid) + ") exited with " +
+        Log::warning("open-address: xdg-open (pid " + pid + ") exited with " +
                      std::to_string(WEXITSTATUS(status)));
     else if (WIFSIGNALED(status))
-        Log::warning("open-address: xdg-open (pid " + std::to_string(pid) + ") killed by signal " +
+        Log::warning("open-address: xdg-open (pid " + pid + ") killed by signal " +
                      std::to_string(WTERMSIG(status)));
+    else
+        return;
+    tell("No browser opened " + printable(c.url) + " (nothing on this system took the address)");
 }
 
 void reapFinished() {
     auto& pids = children();
     for (size_t i = 0; i < pids.size();) {
         int status = 0;
-        pid_t r = waitpid(pids[i], &status, WNOHANG);
+        pid_t r = waitpid(pids[i].pid, &status, WNOHANG);
         if (r == 0 || (r < 0 && errno == EINTR)) {
             ++i;
             continue;
         }
-        if (r == pids[i]) report(r, status);
+        if (r == pids[i].pid) report(pids[i], status);
         pids.erase(pids.begin() + static_cast<long>(i));
     }
 }
@@ -116,15 +136,27 @@ bool OpenAddress::headless() {
     return gHeadless;
 }
 
+const OpenAddress::Notice& OpenAddress::notice() {
+    return noticeSlot();
+}
+
+void OpenAddress::poll() {
+    if (!children().empty()) reapFinished();
+}
+
 bool OpenAddress::open(std::string_view url) {
     std::string why = refusal(url);
     if (!why.empty()) {
         Log::warning("open-address refused: " + why + ": " + printable(url));
+        tell("Not opened: " + why);
         return false;
     }
     std::string arg(url);
     Log::info("open-address: " + arg);
-    if (gHeadless) return true;
+    if (gHeadless) {
+        tell("Would open " + arg + " (no window, so no browser)");
+        return true;
+    }
 
     reapFinished();
     char* argv[] = {const_cast<char*>("xdg-open"), arg.data(), nullptr};
@@ -149,19 +181,21 @@ bool OpenAddress::open(std::string_view url) {
     posix_spawn_file_actions_destroy(&files);
     if (rc != 0) {
         Log::warning(std::string("open-address failed: cannot start xdg-open: ") + std::strerror(rc));
+        tell("Could not open " + arg + ": no browser opener (xdg-open) here");
         return false;
     }
-    children().push_back(pid);
+    children().push_back({pid, arg});
+    tell("Opening " + arg + " in your browser");
     return true;
 }
 
 void OpenAddress::waitAll() {
-    for (pid_t pid : children()) {
+    for (const Child& c : children()) {
         int status = 0;
         pid_t r;
-        do r = waitpid(pid, &status, 0);
+        do r = waitpid(c.pid, &status, 0);
         while (r < 0 && errno == EINTR);
-        if (r == pid) report(pid, status);
+        if (r == c.pid) report(c, status);
     }
     children().clear();
 }

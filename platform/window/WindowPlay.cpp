@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 #include <imgui.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <iostream>
@@ -11,6 +9,7 @@
 #include <thread>
 
 #include "platform/console/ConsoleParser.h"
+#include "platform/console/StdinLines.h"
 #include "platform/engine/core/App.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
@@ -20,6 +19,7 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/UiSystem.h"
 #include "platform/engine/ui/Widget.h"
+#include "platform/services/OpenAddress.h"
 #include "platform/window/AdOverlay.h"
 #include "platform/window/DevOverlay.h"
 #include "platform/window/KeyboardInput.h"
@@ -59,41 +59,18 @@ std::string buttonList(Scene& scene, Vec2 screen) {
     return out.str();
 }
 
-// Console lines from standard input, read without blocking a frame.
-class StdinLines {
-  public:
-    bool next(std::string& line) {
-        if (!eof_) {
-            pollfd p{STDIN_FILENO, POLLIN, 0};
-            while (poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP))) {
-                char buf[4096];
-                const ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
-                if (got <= 0) {
-                    eof_ = true;
-                    break;
-                }
-                pending_.append(buf, static_cast<size_t>(got));
-            }
-        }
-        const size_t nl = pending_.find('\n');
-        if (nl == std::string::npos) {
-            if (eof_ && !pending_.empty()) {
-                line.swap(pending_);
-                pending_.clear();
-                return true;
-            }
-            return false;
-        }
-        line.assign(pending_, 0, nl);
-        pending_.erase(0, nl + 1);
-        return true;
-    }
-    bool eof() const { return eof_ && pending_.empty(); }
-
-  private:
-    std::string pending_;
-    bool eof_ = false;
-};
+// The last word about an address the game opened ("Opening ... in your browser"), for a few seconds at
+// the top of the window: a link that opens nothing visible should still say what happened.
+void drawNotice(const std::string& text, float width, float height) {
+    ImDrawList& dl = *ImGui::GetForegroundDrawList();
+    const float pad = 12.f;
+    const ImVec2 ts = ImGui::CalcTextSize(text.c_str(), nullptr, false, width * 0.8f);
+    const ImVec2 tl((width - ts.x) * 0.5f - pad, height * 0.12f);
+    dl.AddRectFilled(tl, ImVec2(tl.x + ts.x + 2 * pad, tl.y + ts.y + 2 * pad), IM_COL32(15, 15, 25, 235),
+                     8.f);
+    dl.AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(tl.x + pad, tl.y + pad),
+               IM_COL32(255, 255, 255, 255), text.c_str(), nullptr, width * 0.8f);
+}
 
 }  // namespace
 
@@ -132,9 +109,10 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
     Console console(o.console);
     console.start();
     App::setHeadless(false);
+    OpenAddress::setHeadless(false);  // a player at a window gets the browser
     Camera::setScreenSize(win.size());
     if (!Engine::loadSceneNow(o.scene, &err)) {
-        std::cerr << "skyhook: scene not loaded: " << err << std::endl;
+        if (!Log::echo()) std::cerr << "skyhook: scene not loaded: " << err << std::endl;  // else logged
         return 1;
     }
     if (o.onLoaded && Engine::scene()) o.onLoaded(*Engine::scene());
@@ -161,6 +139,8 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
     constexpr int kHeldUps = 16;
     SDL_Event heldUp[kHeldUps];
     int heldUps = 0;
+    uint64_t noticeSerial = OpenAddress::notice().serial;
+    Clock::time_point noticeUntil{};
     StdinLines stdinLines;
     std::string line;
     int code = 0;
@@ -258,7 +238,7 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
         }
         if (o.commands)
             while (!quit && stdinLines.next(line)) {
-                if (ConsoleParser::trim(line) == "exit") {
+                if (const std::string_view cmd = ConsoleParser::trim(line); cmd == "exit" || cmd == "quit") {
                     quit = true;
                     break;
                 }
@@ -291,6 +271,13 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
             ui.draw(*scene, screen);
         }
         adCovers = ads.draw(screen.x, screen.y);
+        OpenAddress::poll();
+        if (const OpenAddress::Notice& n = OpenAddress::notice(); n.serial != noticeSerial) {
+            noticeSerial = n.serial;
+            noticeUntil = now + std::chrono::seconds(4);
+            std::cout << "notice: " << n.text << std::endl;
+        }
+        if (now < noticeUntil) drawNotice(OpenAddress::notice().text, screen.x, screen.y);
         if (help) keys.drawHelp(&help);
         dev.draw(scene, r3d.drawnLastFrame(), r3d.drawCallsLastFrame(), r3d.culledLastFrame());
         win.renderImGui();

@@ -34,10 +34,13 @@ class ConsoleScriptTest : public ::testing::Test {
     }
 
     // The testbed on the fixture scenes, quiet; standard output only, standard input from `input`.
-    Outcome testbed(const std::string& args, const std::string& input = "") {
+    // `prefix` goes before the program (env settings, timeout); `withErrors` keeps standard error too.
+    Outcome testbed(const std::string& args, const std::string& input = "", bool withErrors = false,
+                    const std::string& prefix = "") {
         std::string in = write("stdin.txt", input);
-        std::string cmd = std::string(SKYHOOK_TESTBED) + " " + args + " --scenes " + SKYHOOK_FIXTURES +
-                          "/scenes --quiet < " + in + " 2>/dev/null";
+        std::string cmd = prefix + std::string(SKYHOOK_TESTBED) + " " + args + " --scenes " +
+                          SKYHOOK_FIXTURES + "/scenes --quiet < " + in +
+                          (withErrors ? " 2>&1" : " 2>/dev/null");
         Outcome r;
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) return r;
@@ -138,6 +141,82 @@ TEST_F(ConsoleScriptTest, PlayRunsHeadlessFromTheFirstScene) {
 
     r = testbed("--scene Broken --frames 3");
     EXPECT_EQ(r.code, 1);
+}
+
+// Bad numbers and option pairs are refused in plain words, with a short message and a failing exit.
+TEST_F(ConsoleScriptTest, CommandLineRefusesWhatItCannotDoInPlainWords) {
+    struct Case {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"--frames -1", "-1 is not a whole number from 0 to 1000000000000 (frames)"},
+        {"--frames 2.5", "2.5 is not a whole number"},
+        {"--frame-time nan", "nan is not a number from 1e-06 to 10 (seconds)"},
+        {"--frame-time inf", "inf is not a number"},
+        {"--after -3", "-3 is not a number from 0 to 3600 (seconds)"},
+        {"--headless --screenshot shot.png --frames 1", "--screenshot needs the window"},
+        {"--screenshot shot.png --frames 1", "--screenshot needs the window"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Outcome r = testbed(c.args, "", true);
+        EXPECT_NE(r.code, 0);
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        EXPECT_LT(r.out.size(), 300u) << "a short message, not a wall of digits";
+    }
+    // The load's error said once, even though the log is quiet.
+    Outcome r = testbed("--scene Nowhere --frames 1", "", true);
+    EXPECT_EQ(r.code, 1);
+    size_t said = 0;
+    for (size_t at = r.out.find("scene not loaded"); at != std::string::npos;
+         at = r.out.find("scene not loaded", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << r.out;
+}
+
+// Headless play says how it stops, runs console lines from standard input with --commands, and ends on
+// `quit` or at the end of the input, running the quit steps either way.
+TEST_F(ConsoleScriptTest, HeadlessPlayEndsOnQuitAndAtTheEndOfInput) {
+    Outcome r = testbed("--frames 2", "", true);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("Ctrl+C stops"), std::string::npos) << r.out;
+
+    r = testbed("--commands --scene Basics", "get scene.name\nquit\necho never\n", false, "timeout 60 ");
+    EXPECT_EQ(r.code, 0) << "ended on quit, not by the timeout";
+    EXPECT_NE(r.out.find("\"Basics\""), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("never"), std::string::npos) << r.out;
+
+    r = testbed("--commands", "frames 3\nget time.frame\nbogus\n", false, "timeout 60 ");
+    EXPECT_EQ(r.code, 0) << "ended with its input";
+    EXPECT_NE(r.out.find("error: unknown command 'bogus'"), std::string::npos) << r.out;
+}
+
+// A folder of scripts runs the scripts in it; an empty one is a failure, never "1 passed".
+TEST_F(ConsoleScriptTest, ScriptFolderRunsItsScriptsAndAnEmptyOneFails) {
+    fs::create_directories(dir_ / "suite");
+    fs::create_directories(dir_ / "empty");
+    write("suite/a.sky", "load Basics\n");
+    write("suite/b.sky", "expect time.frame == 99\n");
+    write("suite/notes.txt", "not a script\n");
+    Outcome r = testbed("script " + (dir_ / "suite").string());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("b.sky:1: expect time.frame == 99"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1 passed, 1 failed\n"), std::string::npos) << r.out;
+
+    r = testbed("script " + (dir_ / "empty").string());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("empty: a folder, not a script"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("0 passed, 1 failed\n"), std::string::npos) << r.out;
+}
+
+// Without HOME and XDG_DATA_HOME the player's data still goes to a fixed place, never the working folder.
+TEST_F(ConsoleScriptTest, DataFolderIsNeverRelative) {
+    for (const char* env : {"env -u HOME -u XDG_DATA_HOME ", "env HOME= XDG_DATA_HOME=relative/dir "}) {
+        SCOPED_TRACE(env);
+        Outcome r = testbed("--help", "", false, env);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_NE(r.out.find("(play default: /"), std::string::npos) << r.out;
+    }
 }
 
 }  // namespace

@@ -197,5 +197,38 @@ TEST_F(OpenAddressTest, FailingOpenerIsLoggedWhenReaped) {
     EXPECT_TRUE(Log::contains("exited with 3"));
 }
 
+// What the player is told about each address, as the window shows it: one new notice per outcome.
+TEST_F(OpenAddressTest, EachOutcomeLeavesANoticeInWords) {
+    {
+        std::ofstream script(root_ / "bin" / "failing-open", std::ios::trunc);
+        script << "#!/bin/sh\nexit 3\n";
+    }
+    struct Case {
+        const char* what;
+        bool headless;
+        const char* url;
+        const char* says;
+    } cases[] = {
+        {"headless", true, "https://example.com/rate", "Would open https://example.com/rate (no window"},
+        {"refused", false, "ftp://example.com", "Not opened: not an http or https address"},
+        {"opened", false, "https://example.com/more", "Opening https://example.com/more in your browser"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenAddress::setHeadless(c.headless);
+        const uint64_t before = OpenAddress::notice().serial;
+        OpenAddress::open(c.url);
+        EXPECT_EQ(OpenAddress::notice().serial, before + 1);
+        EXPECT_EQ(OpenAddress::notice().text.rfind(c.says, 0), 0u) << OpenAddress::notice().text;
+    }
+    // An opener that fails afterwards: the notice says no browser came.
+    fs::rename(root_ / "bin" / "failing-open", root_ / "bin" / "xdg-open");
+    fs::permissions(root_ / "bin" / "xdg-open", fs::perms::owner_all);
+    OpenAddress::open("https://example.com/policy");
+    OpenAddress::waitAll();
+    EXPECT_EQ(OpenAddress::notice().text.rfind("No browser opened https://example.com/policy", 0), 0u)
+        << OpenAddress::notice().text;
+}
+
 }  // namespace
 }  // namespace sky

@@ -24,9 +24,18 @@ void Log::write(Level level, std::string_view line) {
     }
 }
 
-const std::vector<std::string>& Log::lines() { return sink().lines; }
-void Log::clear() { sink().lines.clear(); }
-void Log::setEcho(bool toStderr) { sink().echo = toStderr; }
+const std::vector<std::string>& Log::lines() {
+    return sink().lines;
+}
+void Log::clear() {
+    sink().lines.clear();
+}
+void Log::setEcho(bool toStderr) {
+    sink().echo = toStderr;
+}
+bool Log::echo() {
+    return sink().echo;
+}
 
 bool Log::contains(std::string_view text) {
     for (const auto& l : sink().lines)

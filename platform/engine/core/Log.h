@@ -8,7 +8,7 @@
 namespace sky {
 
 class Log {
-public:
+  public:
     enum class Level { Info, Warning, Error };
 
     static void info(std::string_view line) { write(Level::Info, line); }
@@ -20,6 +20,7 @@ public:
     static void clear();
     static bool contains(std::string_view text);
     static void setEcho(bool toStderr);  // benchmarks and quiet tests turn standard error off
+    static bool echo();                  // whether lines also go to standard error
 };
 
 }  // namespace sky

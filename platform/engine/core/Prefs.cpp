@@ -1,5 +1,8 @@
 #include "platform/engine/core/Prefs.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -253,9 +256,16 @@ bool writePending(Store& s, std::string& error) {
 
 std::string Prefs::defaultDataDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return (fs::path(xdg) / "skyhook").string();
-    const char* home = std::getenv("HOME");
-    return (fs::path(home ? home : "") / ".local/share/skyhook").string();
+    if (xdg && *xdg == '/') return (fs::path(xdg) / "skyhook").string();
+    // Never a folder relative to wherever the game was started: the account's home, else the temporary
+    // folder under the user's number.
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && *h == '/') home = h;
+    if (home.empty())
+        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+            home = pw->pw_dir;
+    if (home.empty()) return (fs::temp_directory_path() / ("skyhook-" + std::to_string(getuid()))).string();
+    return (fs::path(home) / ".local/share/skyhook").string();
 }
 
 void Prefs::open(const std::string& dataDir) {

@@ -16,7 +16,8 @@ namespace sky {
 
 class Prefs {
   public:
-    // $XDG_DATA_HOME/skyhook, else $HOME/.local/share/skyhook.
+    // $XDG_DATA_HOME/skyhook, else ~/.local/share/skyhook (HOME, else the account's home), else
+    // skyhook-UID in the temporary folder; never relative to the working folder.
     static std::string defaultDataDir();
 
     // Opens or creates dataDir/prefs.db (creating the folder) and loads every value. Replaces whatever the
