@@ -11,6 +11,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/AllocCounter.h"
@@ -45,6 +46,27 @@ class CoreCaller : public Component {
     int fired = 0;
     void ping() { ++fired; }
     static void reflect(Reflector<CoreCaller>& r) { r.method("ping", &CoreCaller::ping); }
+};
+
+// A component with as many reflected methods as the gameplay controller, the one called reflected last, so
+// a delayed call by member pointer walks them all to find its name.
+class CoreManyCaller : public Component {
+    SKY_COMPONENT(CoreManyCaller, Component)
+  public:
+    static constexpr int kOps = 30;
+    int fired = 0;
+    template <int N>
+    void op() {
+        ++fired;
+    }
+    static void reflect(Reflector<CoreManyCaller>& r) { add(r, std::make_integer_sequence<int, kOps>{}); }
+
+  private:
+    template <int... N>
+    static void add(Reflector<CoreManyCaller>& r, std::integer_sequence<int, N...>) {
+        static const std::string names[] = {("op" + std::to_string(N))...};
+        (r.method(names[N].c_str(), &CoreManyCaller::op<N>), ...);
+    }
 };
 
 // A steady-state worker: ticks every frame and keeps one delayed call of its own going.
@@ -199,6 +221,36 @@ void CoreDelayedCalls(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(calls));
 }
 BENCHMARK(CoreDelayedCalls)->Unit(benchmark::kMicrosecond);
+
+// Scheduling 10,000 delayed calls by member pointer (the method reflected last of 30) against the same
+// calls by name, in one run: the member pointer's lookup against the name's hash.
+void CoreTypedDelayedCalls(benchmark::State& state) {
+    EngineRun run;
+    Scene& s = run.scene();
+    std::vector<CoreManyCaller*> callers;
+    for (int i = 0; i < kComponents; ++i)
+        callers.push_back(s.createObject("Caller")->addComponent<CoreManyCaller>());
+    frames(2);
+    constexpr int kLast = CoreManyCaller::kOps - 1;
+    const std::string lastName = "op" + std::to_string(kLast);
+    double typedNs = 0, namedNs = 0;
+    for (auto _ : state) {
+        typedNs += timeNs([&] {
+            for (CoreManyCaller* c : callers) c->invoke(&CoreManyCaller::op<kLast>, 1.f);
+        });
+        for (CoreManyCaller* c : callers) c->cancelInvoke();
+        namedNs += timeNs([&] {
+            for (CoreManyCaller* c : callers) c->invoke(lastName, 1.f);
+        });
+        for (CoreManyCaller* c : callers) c->cancelInvoke();
+        frames(61);  // the cancelled entries leave the queue at their time
+    }
+    const double calls = double(kComponents) * double(state.iterations());
+    state.counters["typed_ns_per_call"] = typedNs / calls;
+    state.counters["named_ns_per_call"] = namedNs / calls;
+    state.counters["typed_vs_named"] = typedNs / namedNs;  // goal: at most 1.5
+}
+BENCHMARK(CoreTypedDelayedCalls)->Unit(benchmark::kMillisecond);
 
 // ---- 3. spawning a 50-object template, destroyed at the frame's end
 

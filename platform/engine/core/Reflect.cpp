@@ -71,13 +71,15 @@ void ClassInfo::addField(FieldInfo f) {
 
 void ClassInfo::addMethod(MethodInfo m) {
     if (!methodIndex_.emplace(m.name, methods_.size()).second) refuseTwice(name, "method", m.name);
+    if (m.key.type) keyIndex_.emplace(m.key, methods_.size());  // one function under two names: the first
     methods_.push_back(std::move(m));
 }
 
 const MethodInfo* ClassInfo::method(const MethodKey& k) const {
-    for (const ClassInfo* c = this; c; c = c->base)
-        for (const MethodInfo& m : c->methods_)
-            if (m.key == k) return &m;
+    for (const ClassInfo* c = this; c; c = c->base) {
+        auto it = c->keyIndex_.find(k);
+        if (it != c->keyIndex_.end()) return &c->methods_[it->second];
+    }
     return nullptr;
 }
 

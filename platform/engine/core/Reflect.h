@@ -23,8 +23,8 @@
 // Blocks run at start-up in any order with the class's own reflect(); a name given twice aborts.
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -77,8 +77,14 @@ struct MethodKey {
         return k;
     }
     bool operator==(const MethodKey& o) const {
-        return type && o.type && *type == *o.type && bytes == o.bytes;
+        return bytes == o.bytes && type && o.type && *type == *o.type;
     }
+    struct Hash {
+        size_t operator()(const MethodKey& k) const {
+            return std::hash<std::string_view>{}(
+                std::string_view(reinterpret_cast<const char*>(k.bytes.data()), k.bytes.size()));
+        }
+    };
 };
 
 struct MethodInfo {
@@ -140,6 +146,7 @@ class ClassInfo {
     std::deque<FieldInfo> fields_;
     std::deque<MethodInfo> methods_;
     std::unordered_map<std::string, size_t, Hash, std::equal_to<>> fieldIndex_, methodIndex_;
+    std::unordered_map<MethodKey, size_t, MethodKey::Hash> keyIndex_;  // reflected member functions
 };
 
 // ---- conversions between C++ field types and Values -------------------------------------------------
