@@ -6,7 +6,9 @@
 #      button leads into level selection;
 #   3. in the game, the pause button opens the pause panel;
 #   4. the rope: aimed at a low building, the E key fires it and Space held drops him off it; E again, the
-#      hero flies to the wall, W held crawls him up, and he stands on the roof.
+#      hero flies to the wall, W held crawls him up, and he stands on the roof;
+#   5. the exit dialog blocks the menu's Powers button behind it, a quick Escape tap answers it and, on
+#      another screen, goes back; level selection's bottom row takes clicks with the advert banner shown.
 # Every picture must hold a scene (many colours), and each step's pictures must differ.
 # Usage: window_test.sh SKYHOOK_BINARY. Exits 77 (skipped) when xvfb-run or xdotool is not installed.
 set -euo pipefail
@@ -247,3 +249,69 @@ shot roof
 differ aim roof
 stop
 echo "ok: the hero crawled over the edge onto the roof"
+
+# wait_count LOG PATTERN N: until at least N lines of LOG match.
+wait_count() {
+  local i
+  for ((i = 0; i < 1200; ++i)); do
+    [ "$(grep -cE "$2" "$1" 2>/dev/null || true)" -ge "$3" ] && return 0
+    kill -0 "$pid" 2>/dev/null || fail "the game ended before $3 lines of '$2'"
+    sleep 0.1
+  done
+  fail "fewer than $3 lines of '$2' in $1 within 120 s"
+}
+
+# quick_key KEY: a real key press and release back to back, as a quick tap on a keyboard.
+quick_key() {
+  local win
+  win="$(timeout 60 xdotool search --sync --onlyvisible --name '^Skyhook$' | head -n 1)"
+  [ -n "$win" ] || fail "no Skyhook window on the X display"
+  xdotool windowfocus --sync "$win"
+  xdotool key --delay 0 "$1"
+}
+
+# 5. Dialogs, the back key and the banner.
+if [ -f scenes/MainMenu.json ] || [ -f "$(dirname "$bin")/scenes/MainMenu.json" ]; then
+  start dialogs --scene MainMenu
+  wait_for "$log" "^scene: MainMenu$"
+  click AcceptButton
+  wait_gone AcceptButton
+  if last_listing | grep -qE "/ClaimButton "; then
+    click ClaimButton
+    wait_gone ClaimButton
+  fi
+  wait_for "$log" "^ui: button [^ ]*/PowersButton "
+  read -r px py pw ph < <(rect_of PowersButton)
+  click ExitButton
+  wait_for "$log" "^ui: button [^ ]*/ExitPanel/NoButton "
+  sleep 0.3
+  last_listing | grep -qE "/PowersButton " && fail "Powers is listed as reachable behind the exit dialog"
+  win="$(timeout 60 xdotool search --sync --onlyvisible --name '^Skyhook$' | head -n 1)"
+  xdotool mousemove --window "$win" --sync $((px + pw / 2)) $((py + ph / 2))
+  sleep 0.2
+  xdotool click 1
+  sleep 1
+  grep -qE "^ui: click [^ ]*/PowersButton$" "$log" && fail "a click through the exit dialog reached Powers"
+  ask "#powersPanel.active"
+  [ "$answer" = false ] || fail "a click through the exit dialog opened the power shop"
+  ask "#exitPanel.active"
+  [ "$answer" = true ] || fail "the exit dialog went away under a click beside its buttons"
+  echo "ok: the exit dialog blocked the Powers button behind it"
+  quick_key Escape
+  until_value "#exitPanel.active" false
+  echo "ok: a quick Escape tap answered the exit dialog"
+
+  click LevelsButton
+  wait_for "$log" "^scene: LevelSelection$"
+  echo 'expect ads contains "banner.show"' >&3
+  sleep 0.5
+  shot banner_levels
+  grep -q "no line of the ads log" "$log" && fail "no banner shown over level selection"
+  click ModesButton  # the bottom row, beside the banner's strip
+  wait_for "$log" "^scene: ModeSelection$"
+  echo "ok: level selection's bottom row took a click with the banner shown"
+  quick_key Escape
+  wait_count "$log" "^scene: MainMenu$" 2
+  echo "ok: a quick Escape tap went back from mode selection"
+  stop
+fi
