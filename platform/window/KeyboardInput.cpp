@@ -5,6 +5,7 @@
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Scene.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/UiSystem.h"
 #include "platform/kits/input/Controls.h"
 
 namespace sky {
@@ -69,11 +70,13 @@ Key toKey(SDL_Keycode k) {
     }
 }
 
-// The usable button on the active object of that name, if the scene shows one.
-sky::Button* widgetNamed(Scene& scene, const char* name) {
+// The usable button on the active object of that name, if the scene shows one; to act (not to let go)
+// also one a tap could reach: a dialog in front takes the shortcuts as it takes the pointer.
+sky::Button* widgetNamed(Scene& scene, const char* name, bool toAct) {
     Object* o = scene.find(name);
     sky::Button* b = o ? o->getComponent<sky::Button>() : nullptr;
-    return b && b->usable() ? b : nullptr;
+    if (!b || !b->usable()) return nullptr;
+    return !toAct || scene.system<UiSystem>().reachable(*b) ? b : nullptr;
 }
 
 }  // namespace
@@ -101,12 +104,12 @@ bool KeyboardInput::key(Scene& scene, SDL_Keycode key, bool down, bool repeat) {
                 Input::setButton(b.target, down);
                 break;
             case B::HoldWidget:
-                if (sky::Button* w = widgetNamed(scene, b.target))
+                if (sky::Button* w = widgetNamed(scene, b.target, down))
                     down ? (void)w->press() : (void)w->release();
                 break;
             case B::TapWidget:
                 if (down)
-                    if (sky::Button* w = widgetNamed(scene, b.target)) w->click();
+                    if (sky::Button* w = widgetNamed(scene, b.target, true)) w->click();
                 break;
             case B::Self:
             case B::Back:

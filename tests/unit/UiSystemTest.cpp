@@ -139,7 +139,7 @@ TEST_F(UiSystemTest, ADialogIsDrawnLastAndBlocksTheWholeScreenBehindIt) {
     Object* screen = canvas("Screen", 0);
     Object* controls = canvas("Controls", 9);
     int menuClicks = 0, stickClicks = 0, noClicks = 0;
-    button("Menu", screen, {300, 300}, &menuClicks);
+    Button* menu = button("Menu", screen, {300, 300}, &menuClicks);
     button("Control", controls, {1600, 300}, &stickClicks);
     Object* dialog = box("Dialog", screen, {960, 540}, {600, 400});
     dialog->addComponent<Image>();
@@ -152,8 +152,10 @@ TEST_F(UiSystemTest, ADialogIsDrawnLastAndBlocksTheWholeScreenBehindIt) {
     tap({1600, 300});
     EXPECT_EQ(menuClicks, 1);
     EXPECT_EQ(stickClicks, 1);
+    EXPECT_TRUE(ui().reachable(*menu));
 
     dialog->setActive(true);
+    EXPECT_FALSE(ui().reachable(*menu)) << "keyboard shortcuts ask this: a dialog takes them too";
     tap({300, 300});
     tap({1600, 300});  // a higher canvas is behind the dialog too
     EXPECT_EQ(menuClicks, 1);

@@ -310,6 +310,13 @@ void UiSystem::forEachReachable(Vec2 screen,
     }
 }
 
+bool UiSystem::reachable(const Widget& w) {
+    Vec2 tl, br;
+    if (!w.isActiveAndEnabled() || !screenRect(w.object(), screen_, tl, br)) return false;
+    Hit hit;
+    return hitTest((tl + br) * 0.5f, screen_, hit) && hit.widget == &w;
+}
+
 bool UiSystem::screenRect(const Object& o, Vec2 screen, Vec2& topLeft, Vec2& bottomRight) {
     const RectTransform* rt = o.getComponent<RectTransform>();
     const Canvas* canvas = o.getComponentInParent<Canvas>();

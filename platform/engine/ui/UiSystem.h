@@ -69,6 +69,9 @@ class UiSystem : public SceneSystem {
     // (top-left and bottom-right)
     void forEachReachable(Vec2 screen,
                           const std::function<void(Widget&, Vec2 topLeft, Vec2 bottomRight)>& fn);
+    // Whether a tap at the widget's centre would reach it now (on the last screen size seen): not hidden,
+    // not behind a dialog or a panel drawn over it. Keyboard shortcuts to buttons ask this too.
+    bool reachable(const Widget& w);
     // A UI object's rectangle in window pixels; false when it has no RectTransform under a canvas.
     static bool screenRect(const Object& o, Vec2 screen, Vec2& topLeft, Vec2& bottomRight);
 
