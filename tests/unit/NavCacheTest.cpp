@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include <recastnavigation/DetourCrowd.h>
 
@@ -157,4 +159,37 @@ TEST(NavCacheTest, KeptHostileCachesAreRefusedWithAReason) {
     EXPECT_EQ(NavCache::load(dir + "regressions/navcache/navmesh-876a80f9584a2190.bin", key, tiles, err),
               NavCache::Result::Bad);
     EXPECT_EQ(err.rfind("tile ", 0), 0u) << err;
+}
+
+TEST(NavCacheTest, ARayOnAMeshThatGoesRoundInCirclesStillEnds) {
+    // The tiles of a kept hang, put into Detour without the cache's checks: Detour's own ray walk loops for
+    // ever on them; the mesh's walk is bounded and ends as a hit.
+    std::ifstream in(
+        std::string(SKYHOOK_FIXTURES) + "/../../fuzz/regressions/navcache/raycast-hang-tiles-off-grid.bin",
+        std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(bytes.size(), 80u);
+    NavTiles tiles;
+    std::memcpy(tiles.params.orig, bytes.data() + 24, 12);
+    std::memcpy(&tiles.params.tileWidth, bytes.data() + 36, 4);
+    std::memcpy(&tiles.params.tileHeight, bytes.data() + 40, 4);
+    std::memcpy(&tiles.params.maxTiles, bytes.data() + 44, 4);
+    std::memcpy(&tiles.params.maxPolys, bytes.data() + 48, 4);
+    for (size_t at = 80; at + 4 <= bytes.size();) {
+        uint32_t n;
+        std::memcpy(&n, bytes.data() + at, 4);
+        at += 4;
+        ASSERT_LE(at + n, bytes.size());
+        tiles.tiles.emplace_back(bytes.begin() + static_cast<long>(at),
+                                 bytes.begin() + static_cast<long>(at + n));
+        at += n;
+    }
+    std::string err;
+    auto m = NavMesh::create(std::move(tiles), err);
+    ASSERT_TRUE(m) << err;
+    const Vec3 lo = m->boundsMin(), hi = m->boundsMax(), mid = (lo + hi) * 0.5f;
+    const Vec3 spots[] = {lo, hi, mid, {lo.x, mid.y, hi.z}, {hi.x, mid.y, lo.z}, lo - Vec3(3), hi + Vec3(3)};
+    NavHit hit;
+    for (const Vec3& a : spots)
+        for (const Vec3& b : spots) m->raycast(a, b, hit);
 }

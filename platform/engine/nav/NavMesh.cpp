@@ -1,7 +1,9 @@
 #include "platform/engine/nav/NavMesh.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include <recastnavigation/DetourCommon.h>
 
@@ -191,10 +193,10 @@ bool NavMesh::raycast(Vec3 from, Vec3 to, NavHit& hit, int areaMask) const {
     if (!usable(to) || !nearest(from, kEndSearch, f, startRef, start)) return false;
     float t = 0;
     float normal[3] = {0, 0, 0};
-    dtPolyRef visited[64];
+    dtPolyRef visited[1];
     int nv = 0;
-    if (dtStatusFailed(query_->raycast(startRef, &start.x, &to.x, &f, &t, normal, visited, &nv, 64)))
-        return false;
+    if (!walkRay(startRef, start, to, f, t, normal, visited[0])) return false;
+    nv = 1;
     const bool blocked = t < 1.0f;
     const float k = blocked ? t : 1.0f;
     Vec3 at = start + (to - start) * k;
@@ -213,6 +215,81 @@ bool NavMesh::raycast(Vec3 from, Vec3 to, NavHit& hit, int areaMask) const {
             hit.mask = areaMaskOf(poly->getArea());
     }
     return blocked;
+}
+
+// Detour's ray walk, polygon to polygon across the edge the ray leaves by, with a bound: on a sound mesh a
+// ray enters each polygon at most once, so a walk longer than the mesh has polygons is a mesh going round in
+// a circle and ends as a hit where it got to. `t` is as Detour's (FLT_MAX: the end is reached inside a
+// polygon).
+bool NavMesh::walkRay(dtPolyRef startRef, Vec3 start, Vec3 end, const dtQueryFilter& f, float& t,
+                      float* normal, dtPolyRef& last) const {
+    t = 0;
+    normal[0] = normal[1] = normal[2] = 0;
+    last = startRef;
+    if (!mesh_->isValidPolyRef(startRef)) return false;
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    mesh_->getTileAndPolyByRefUnsafe(startRef, &tile, &poly);
+    dtPolyRef cur = startRef;
+    float verts[DT_VERTS_PER_POLYGON * 3];
+    for (int step = 0; step <= polygons_; ++step) {
+        const int nv = poly->vertCount;
+        for (int i = 0; i < nv; ++i)
+            std::memcpy(&verts[i * 3], &tile->verts[poly->verts[i] * 3], sizeof(float) * 3);
+        float tmin = 0, tmax = 0;
+        int segMin = -1, segMax = -1;
+        if (!dtIntersectSegmentPoly2D(&start.x, &end.x, verts, nv, tmin, tmax, segMin, segMax)) return true;
+        last = cur;
+        if (tmax > t) t = tmax;
+        if (segMax == -1) {
+            t = FLT_MAX;  // the end lies in this polygon
+            return true;
+        }
+        // The neighbour across the edge left by, if the filter lets it through and the ray passes its portal.
+        dtPolyRef next = 0;
+        const dtMeshTile* nextTile = nullptr;
+        const dtPoly* nextPoly = nullptr;
+        for (unsigned int i = poly->firstLink; i != DT_NULL_LINK; i = tile->links[i].next) {
+            const dtLink& link = tile->links[i];
+            if (int(link.edge) != segMax) continue;
+            mesh_->getTileAndPolyByRefUnsafe(link.ref, &nextTile, &nextPoly);
+            // The filter's own test (its flags), which this Detour build keeps out of its headers.
+            const bool passes =
+                (nextPoly->flags & f.getIncludeFlags()) != 0 && (nextPoly->flags & f.getExcludeFlags()) == 0;
+            if (nextPoly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION || !passes) continue;
+            if (link.side == 0xff || (link.bmin == 0 && link.bmax == 255)) {
+                next = link.ref;
+                break;
+            }
+            // A link covering part of a tile's side: the crossing must lie inside it.
+            const float* left = &tile->verts[poly->verts[link.edge] * 3];
+            const float* right = &tile->verts[poly->verts[(link.edge + 1) % poly->vertCount] * 3];
+            const int axis = link.side == 0 || link.side == 4 ? 2 : 0;
+            if (link.side != 0 && link.side != 4 && link.side != 2 && link.side != 6) continue;
+            const float s = 1.0f / 255.0f;
+            float lmin = left[axis] + (right[axis] - left[axis]) * (link.bmin * s);
+            float lmax = left[axis] + (right[axis] - left[axis]) * (link.bmax * s);
+            if (lmin > lmax) std::swap(lmin, lmax);
+            const float at = start[axis] + (end[axis] - start[axis]) * tmax;
+            if (at >= lmin && at <= lmax) {
+                next = link.ref;
+                break;
+            }
+        }
+        if (!next) {
+            // A wall: its normal, pointing back at the ray.
+            const float* va = &verts[segMax * 3];
+            const float* vb = &verts[(segMax + 1 < nv ? segMax + 1 : 0) * 3];
+            normal[0] = vb[2] - va[2];
+            normal[2] = -(vb[0] - va[0]);
+            if (normal[0] != 0 || normal[2] != 0) dtVnormalize(normal);
+            return true;
+        }
+        cur = next;
+        tile = nextTile;
+        poly = nextPoly;
+    }
+    return true;  // went round: stop where it got to, as a hit
 }
 
 NavTriangulation NavMesh::triangulation() const {

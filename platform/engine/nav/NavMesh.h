@@ -75,6 +75,8 @@ class NavMesh {
         void operator()(dtNavMeshQuery* q) const;
     };
     NavMesh() = default;
+    bool walkRay(dtPolyRef startRef, Vec3 start, Vec3 end, const dtQueryFilter& f, float& t, float* normal,
+                 dtPolyRef& last) const;
 
     // Detour reads and links the tiles in place: they live as long as the mesh.
     std::vector<std::vector<unsigned char>> data_;
