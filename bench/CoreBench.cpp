@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/AllocCounter.h"
+#include "bench/Turns.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/SceneLoader.h"
@@ -103,6 +104,31 @@ class CorePart : public Component {
             .field("peer", &CorePart::peer);
     }
 };
+
+// Eight different classes for an object of eight components, and one that is not on it.
+#define SKY_CORE_SLOT(N)                      \
+    class CoreSlot##N : public Component {    \
+        SKY_COMPONENT(CoreSlot##N, Component) \
+                                              \
+      public:                                 \
+        int value = N;                        \
+    };                                        \
+    SKY_REGISTER(CoreSlot##N)
+SKY_CORE_SLOT(0)
+SKY_CORE_SLOT(1)
+SKY_CORE_SLOT(2)
+SKY_CORE_SLOT(3)
+SKY_CORE_SLOT(4)
+SKY_CORE_SLOT(5)
+SKY_CORE_SLOT(6)
+SKY_CORE_SLOT(7)
+SKY_CORE_SLOT(8)
+#undef SKY_CORE_SLOT
+// A subclass of the last slot: found when its base is asked for.
+class CoreSlot7b : public CoreSlot7 {
+    SKY_COMPONENT(CoreSlot7b, CoreSlot7)
+};
+SKY_REGISTER(CoreSlot7b)
 
 SKY_REGISTER(CoreTicker)
 SKY_REGISTER(CoreIdle)
@@ -423,24 +449,74 @@ void CoreIdleComponents(benchmark::State& state) {
 }
 BENCHMARK(CoreIdleComponents)->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// 10,000 components that tick every frame, with and without a delayed call each that is not yet due: the
+// pending calls must cost a frame next to nothing.
 void CorePendingCalls(benchmark::State& state) {
     EngineRun run;
-    auto callers = [](Scene& s, bool pending) {
+    auto workers = [](Scene& s, bool pending) {
         for (int i = 0; i < kComponents; ++i) {
-            auto* c = s.createObject("Caller")->addComponent<CoreCaller>();
-            if (pending) c->invoke("ping", 1e7f + float(i));  // far from due for the whole run
+            auto* w = s.createObject("Worker")->addComponent<CoreWorker>();
+            if (pending) w->invoke("repeat", 1e7f + float(i));  // far from due for the whole run
         }
     };
     auto [without, with] = compareFrames(
-        state, [&](Scene& s) { callers(s, false); }, [&](Scene& s) { callers(s, true); });
+        state, [&](Scene& s) { workers(s, false); }, [&](Scene& s) { workers(s, true); });
     if (Engine::scene()->pendingInvokes() != size_t(kComponents)) state.SkipWithError("pending calls fired");
-    state.counters["without_ns"] = without;
-    state.counters["with_ns"] = with;
+    state.counters["without_us"] = without / 1e3;
+    state.counters["with_us"] = with / 1e3;
     state.counters["ratio"] = with / without;  // goal: at most 1.1
 }
 BENCHMARK(CorePendingCalls)->Iterations(10)->Unit(benchmark::kMillisecond);
 
-// ---- 7. heap allocations in a steady-state frame
+// ---- 7. typed component lookup on an object of eight components vs resolving a cached handle
+
+void CoreComponentLookup(benchmark::State& state) {
+    EngineRun run;
+    Object* o = run.scene().createObject("Eight");
+    o->addComponent<CoreSlot0>();
+    o->addComponent<CoreSlot1>();
+    o->addComponent<CoreSlot2>();
+    o->addComponent<CoreSlot3>();
+    o->addComponent<CoreSlot4>();
+    o->addComponent<CoreSlot5>();
+    o->addComponent<CoreSlot6>();
+    o->addComponent<CoreSlot7b>();
+    const Handle<CoreSlot7> cached(o->getComponent<CoreSlot7>());
+    if (!cached) {
+        state.SkipWithError("the eighth component is not found by its base class");
+        return;
+    }
+    Turns last(256), missing(256), exact(256);
+    for (auto _ : state) {
+        auto viaHandle = [&] {
+            CoreSlot7* c = cached.get();
+            benchmark::DoNotOptimize(c);
+        };
+        last.round(viaHandle, [&] {  // the last of the eight, asked for by its base class
+            benchmark::DoNotOptimize(o);
+            CoreSlot7* c = o->getComponent<CoreSlot7>();
+            benchmark::DoNotOptimize(c);
+        });
+        exact.round(viaHandle, [&] {
+            benchmark::DoNotOptimize(o);
+            CoreSlot7b* c = o->getComponent<CoreSlot7b>();
+            benchmark::DoNotOptimize(c);
+        });
+        missing.round(viaHandle, [&] {  // a class that is not there: every component looked at
+            benchmark::DoNotOptimize(o);
+            CoreSlot8* c = o->getComponent<CoreSlot8>();
+            benchmark::DoNotOptimize(c);
+        });
+    }
+    state.counters["handle_ns"] = last.baseNs();
+    state.counters["last_ns"] = last.oursNs();
+    state.counters["ratio_last"] = last.ratio();  // goal: at most 2
+    state.counters["ratio_exact"] = exact.ratio();
+    state.counters["ratio_missing"] = missing.ratio();
+}
+BENCHMARK(CoreComponentLookup);
+
+// ---- 8. heap allocations in a steady-state frame
 
 void CoreSteadyFrameAllocs(benchmark::State& state) {
     EngineRun run;

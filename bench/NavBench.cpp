@@ -1,13 +1,13 @@
 // Navigation on a city the size of the gameplay one (400 x 400 units, 100 blocks, parked cars): the bake,
 // one crowd update of 200 and of 2,000 walking agents against DetourCrowd's own update of the same crowd,
 // and one nearest-point query against Detour's findNearestPoly, with heap allocations per call (operator
-// new from our code, and Detour's allocator) in steady state.
+// new from our code, and Detour's allocator) in steady state. Baselines and ours run in turns
+// (bench/Turns.h).
 //
 //   build/h-nav-rel/bench/skyhook_bench --benchmark_filter=Nav
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -16,6 +16,7 @@
 #include <recastnavigation/DetourCrowd.h>
 
 #include "bench/AllocCounter.h"
+#include "bench/Turns.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/nav/Nav.h"
@@ -26,8 +27,6 @@
 using namespace sky;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Detour allocates through its own hooks, not operator new: count those too.
 std::atomic<uint64_t> g_detourAllocs{0};
@@ -42,10 +41,6 @@ const bool g_hooked = [] {
     dtAllocSetCustom(countedAlloc, countedFree);
     return true;
 }();
-
-double nsSince(Clock::time_point t0, int64_t n) {
-    return std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / static_cast<double>(n);
-}
 
 NavSurface* surface(Scene& s, Vec3 at, Vec3 size, bool walkable, float yaw = 0) {
     Object* o = s.createObject(walkable ? "floor" : "block");
@@ -166,11 +161,6 @@ void NavCrowdUpdate(benchmark::State& state) {
             raw->requestMoveTarget(idx, ref, &at.x);
     }
     for (int i = 0; i < 60; ++i) raw->update(kDt, nullptr);
-    constexpr int kBaseline = 200;
-    auto t0 = Clock::now();
-    for (int i = 0; i < kBaseline; ++i) raw->update(kDt, nullptr);
-    const double rawNs = nsSince(t0, kBaseline);
-    raw.reset();
 
     Scene& s = *Engine::scene();
     for (int i = 0; i < count; ++i) {
@@ -181,25 +171,30 @@ void NavCrowdUpdate(benchmark::State& state) {
     }
     for (int i = 0; i < 60; ++i) w.frame(kDt);  // paths found, buffers at their working size
 
-    int64_t n = 0;
+    // The two crowds walk side by side, an update of each in turns.
+    bench::Turns turns;
     uint64_t allocs = 0, detourAllocs = 0;
-    t0 = Clock::now();
     for (auto _ : state) {
-        const uint64_t a0 = bench::allocations(), d0 = g_detourAllocs.load(std::memory_order_relaxed);
-        w.frame(kDt);
-        allocs += bench::allocations() - a0;
-        detourAllocs += g_detourAllocs.load(std::memory_order_relaxed) - d0;
-        ++n;
+        turns.round([&] { raw->update(kDt, nullptr); },
+                    [&] {
+                        const uint64_t a0 = bench::allocations();
+                        const uint64_t d0 = g_detourAllocs.load(std::memory_order_relaxed);
+                        w.frame(kDt);
+                        allocs += bench::allocations() - a0;
+                        detourAllocs += g_detourAllocs.load(std::memory_order_relaxed) - d0;
+                    });
     }
-    const double oursNs = nsSince(t0, n);
+    raw.reset();
+    const double rawNs = turns.baseNs(), oursNs = turns.oursNs();
+    const double n = static_cast<double>(turns.calls());
     int moving = 0;
     for (NavAgent* a : s.findAllOf<NavAgent>()) moving += glm::length(a->velocity()) > 0.5f;
     state.counters["detour_us"] = rawNs / 1000;
     state.counters["ours_us"] = oursNs / 1000;
     state.counters["ratio"] = oursNs / rawNs;
     state.counters["us_per_agent"] = oursNs / 1000 / count;
-    state.counters["allocs_per_update"] = static_cast<double>(allocs) / static_cast<double>(n);
-    state.counters["detour_allocs_per_update"] = static_cast<double>(detourAllocs) / static_cast<double>(n);
+    state.counters["allocs_per_update"] = static_cast<double>(allocs) / n;
+    state.counters["detour_allocs_per_update"] = static_cast<double>(detourAllocs) / n;
     state.counters["moving"] = moving;
     Engine::stop(false);
 }
@@ -215,37 +210,36 @@ void NavSamplePosition(benchmark::State& state) {
     // The pedestrians' radius: a hundredth of the mesh's diagonal.
     const float radius = glm::distance(mesh.boundsMin(), mesh.boundsMax()) / 100;
 
-    // Baseline: Detour's findNearestPoly over the same box, same points.
-    constexpr int kBaseline = 200000;
+    // Baseline: Detour's findNearestPoly over the same box, same points, in turns with ours.
     const dtQueryFilter f = NavMesh::filter(1);
     const float ext[3] = {radius, radius, radius};
-    int foundRaw = 0;
-    auto t0 = Clock::now();
-    for (int i = 0; i < kBaseline; ++i) {
-        dtPolyRef ref = 0;
-        float at[3];
-        mesh.query()->findNearestPoly(&points[static_cast<size_t>(i & 1023)].x, ext, &f, &ref, at);
-        foundRaw += ref != 0;
-    }
-    const double rawNs = nsSince(t0, kBaseline);
-
-    int64_t n = 0, found = 0;
+    bench::Turns turns(64);
+    int64_t n = 0, nRaw = 0, found = 0, foundRaw = 0;
     uint64_t allocs = 0;
     NavHit hit;
-    t0 = Clock::now();
     for (auto _ : state) {
-        const uint64_t a0 = bench::allocations();
-        found += Nav::samplePosition(points[static_cast<size_t>(n++ & 1023)], radius, hit, 1);
-        allocs += bench::allocations() - a0;
-        benchmark::DoNotOptimize(hit);
+        turns.round(
+            [&] {
+                dtPolyRef ref = 0;
+                float at[3];
+                mesh.query()->findNearestPoly(&points[static_cast<size_t>(nRaw++ & 1023)].x, ext, &f, &ref,
+                                              at);
+                foundRaw += ref != 0;
+            },
+            [&] {
+                const uint64_t a0 = bench::allocations();
+                found += Nav::samplePosition(points[static_cast<size_t>(n++ & 1023)], radius, hit, 1);
+                allocs += bench::allocations() - a0;
+                benchmark::DoNotOptimize(hit);
+            });
     }
-    const double oursNs = nsSince(t0, n);
+    const double rawNs = turns.baseNs(), oursNs = turns.oursNs();
     state.counters["detour_ns"] = rawNs;
     state.counters["ours_ns"] = oursNs;
     state.counters["ratio"] = oursNs / rawNs;
     state.counters["allocs_per_query"] = static_cast<double>(allocs) / static_cast<double>(n);
     state.counters["found"] = static_cast<double>(found) / static_cast<double>(n);
-    state.counters["found_detour"] = static_cast<double>(foundRaw) / kBaseline;
+    state.counters["found_detour"] = static_cast<double>(foundRaw) / static_cast<double>(nRaw);
     Engine::stop(false);
 }
 BENCHMARK(NavSamplePosition);

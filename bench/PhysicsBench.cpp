@@ -1,18 +1,20 @@
 // Physics: our ray cast against Bullet's own on the same world, and our whole physics step (transforms in,
-// one Bullet step, poses out, contact hooks) against Bullet's stepSimulation alone, with heap allocations
-// per step in steady state.
+// one Bullet step, poses out, contact hooks) against Bullet's stepSimulation alone, in an arena of moving
+// bodies and in a city of static colliders, with heap allocations per step in steady state. Baselines and
+// ours run in turns (bench/Turns.h).
 //
 //   build/h-physics-rel/bench/skyhook_bench --benchmark_filter=Physics
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <vector>
 
 #include "bench/AllocCounter.h"
+#include "bench/Turns.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/physics/BoxCollider.h"
@@ -24,8 +26,6 @@
 using namespace sky;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Bullet allocates through its own hooks, not operator new: count those too.
 std::atomic<uint64_t> g_bulletAllocs{0};
@@ -40,10 +40,6 @@ const bool g_hooked = [] {
     btAlignedAllocSetCustom(countedAlloc, countedFree);
     return true;
 }();
-
-double nsSince(Clock::time_point t0, int64_t n) {
-    return std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / static_cast<double>(n);
-}
 
 PhysicsWorld& freshScene() {
     Log::setEcho(false);
@@ -84,38 +80,37 @@ void PhysicsRaycast(benchmark::State& state) {
     Physics::setAutoSyncTransforms(autoSync);
     btDiscreteDynamicsWorld& bt = w.bullet();
 
-    // Baseline: Bullet's closest-hit ray test on the same world, same rays.
-    constexpr int kBaseline = 200000;
-    int hitsRaw = 0;
-    auto t0 = Clock::now();
-    for (int i = 0; i < kBaseline; ++i) {
-        const Ray& r = rays[i & 1023];
-        const btVector3 from(r.from.x, r.from.y, r.from.z), to(r.to.x, r.to.y, r.to.z);
-        btCollisionWorld::ClosestRayResultCallback cb(from, to);
-        bt.rayTest(from, to, cb);
-        hitsRaw += cb.hasHit();
-    }
-    const double rawNs = nsSince(t0, kBaseline);
-
-    int hits = 0;
-    int64_t n = 0;
+    // Baseline: Bullet's closest-hit ray test on the same world, same rays, in turns with ours.
+    constexpr int kBlock = 64;
+    bench::Turns turns(kBlock);
+    int hits = 0, hitsRaw = 0;
+    int64_t n = 0, nRaw = 0;
     uint64_t allocs = 0;
     RaycastHit hit;
-    t0 = Clock::now();
     for (auto _ : state) {
-        const Ray& r = rays[n++ & 1023];
-        const uint64_t a0 = bench::allocations();
-        hits += Physics::raycast(r.from, r.to - r.from, 60, hit, Physics::kAllLayers);
-        allocs += bench::allocations() - a0;
-        benchmark::DoNotOptimize(hit);
+        turns.round(
+            [&] {
+                const Ray& r = rays[nRaw++ & 1023];
+                const btVector3 from(r.from.x, r.from.y, r.from.z), to(r.to.x, r.to.y, r.to.z);
+                btCollisionWorld::ClosestRayResultCallback cb(from, to);
+                bt.rayTest(from, to, cb);
+                hitsRaw += cb.hasHit();
+            },
+            [&] {
+                const Ray& r = rays[n++ & 1023];
+                const uint64_t a0 = bench::allocations();
+                hits += Physics::raycast(r.from, r.to - r.from, 60, hit, Physics::kAllLayers);
+                allocs += bench::allocations() - a0;
+                benchmark::DoNotOptimize(hit);
+            });
     }
-    const double oursNs = nsSince(t0, n);
+    const double rawNs = turns.baseNs(), oursNs = turns.oursNs();
     state.counters["bullet_ns"] = rawNs;
     state.counters["ours_ns"] = oursNs;
     state.counters["ratio"] = oursNs / rawNs;
     state.counters["allocs_per_ray"] = static_cast<double>(allocs) / static_cast<double>(n);
     state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(n);
-    state.counters["hit_rate_bullet"] = static_cast<double>(hitsRaw) / kBaseline;
+    state.counters["hit_rate_bullet"] = static_cast<double>(hitsRaw) / static_cast<double>(nRaw);
     Physics::setAutoSyncTransforms(true);
     Engine::stop(false);
 }
@@ -181,41 +176,87 @@ void arena(PhysicsWorld& w) {
     }
 }
 
+// Our whole step against Bullet's stepSimulation on the same world, a step of each in turns. Bullet's own
+// steps move the bodies too; our next step takes them from there as it takes any step.
+void compareSteps(benchmark::State& state, PhysicsWorld& w, const std::function<void()>& code = {}) {
+    constexpr float kDt = 0.02f;
+    for (int i = 0; i < 1000; ++i) w.physicsStep(kDt);  // every buffer at its working size
+    bench::Turns turns;
+    uint64_t allocs = 0, bulletAllocs = 0;
+    BenchZone::heard = 0;
+    for (auto _ : state) {
+        turns.round([&] { w.bullet().stepSimulation(kDt, 0); },
+                    [&] {
+                        const uint64_t a0 = bench::allocations();
+                        const uint64_t b0 = g_bulletAllocs.load(std::memory_order_relaxed);
+                        if (code) code();
+                        w.physicsStep(kDt);
+                        allocs += bench::allocations() - a0;
+                        bulletAllocs += g_bulletAllocs.load(std::memory_order_relaxed) - b0;
+                    });
+    }
+    const double n = static_cast<double>(turns.calls());
+    state.counters["bullet_us"] = turns.baseNs() / 1000;
+    state.counters["ours_us"] = turns.oursNs() / 1000;
+    state.counters["ratio"] = turns.ratio();
+    // operator new (our code) and Bullet's own allocator, each per step.
+    state.counters["allocs_per_step"] = static_cast<double>(allocs) / n;
+    state.counters["bullet_allocs_per_step"] = static_cast<double>(bulletAllocs) / n;
+    state.counters["hooks_per_step"] = static_cast<double>(BenchZone::heard) / n;
+    state.counters["open_pairs"] = static_cast<double>(w.openContactCount());
+}
+
 void PhysicsStep(benchmark::State& state) {
     PhysicsWorld& w = freshScene();
     arena(w);
-    constexpr float kDt = 0.02f;
-    for (int i = 0; i < 1000; ++i) w.physicsStep(kDt);  // every buffer at its working size
-
-    // Baseline: Bullet alone on the same world.
-    constexpr int kBaseline = 300;
-    auto t0 = Clock::now();
-    for (int i = 0; i < kBaseline; ++i) w.bullet().stepSimulation(kDt, 0);
-    const double rawNs = nsSince(t0, kBaseline);
-    for (int i = 0; i < 20; ++i) w.physicsStep(kDt);  // back in step with the objects
-
-    int64_t n = 0;
-    uint64_t allocs = 0, bulletAllocs = 0;
-    BenchZone::heard = 0;
-    t0 = Clock::now();
-    for (auto _ : state) {
-        const uint64_t a0 = bench::allocations(), b0 = g_bulletAllocs.load(std::memory_order_relaxed);
-        w.physicsStep(kDt);
-        allocs += bench::allocations() - a0;
-        bulletAllocs += g_bulletAllocs.load(std::memory_order_relaxed) - b0;
-        ++n;
-    }
-    const double oursNs = nsSince(t0, n);
-    state.counters["bullet_us"] = rawNs / 1000;
-    state.counters["ours_us"] = oursNs / 1000;
-    state.counters["ratio"] = oursNs / rawNs;
-    // operator new (our code) and Bullet's own allocator, each per step.
-    state.counters["allocs_per_step"] = static_cast<double>(allocs) / static_cast<double>(n);
-    state.counters["bullet_allocs_per_step"] = static_cast<double>(bulletAllocs) / static_cast<double>(n);
-    state.counters["hooks_per_step"] = static_cast<double>(BenchZone::heard) / static_cast<double>(n);
-    state.counters["open_pairs"] = static_cast<double>(w.openContactCount());
+    compareSteps(state, w);
     Engine::stop(false);
 }
 BENCHMARK(PhysicsStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// A city block: 5,000 static colliders (buildings, kerbs, parked things) on a ground, 50 bodies bouncing
+// through them without loss, and one door that code slides every step.
+void PhysicsStaticCity(benchmark::State& state) {
+    PhysicsWorld& w = freshScene();
+    Scene& s = *Engine::scene();
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<float> size(0.5f, 3), jitter(-0.5f, 0.5f), v(-6, 6);
+    Object* ground = s.createObject("ground");
+    ground->setPosition({0, -0.5f, 0});
+    ground->addComponent<BoxCollider>()->setSize({400, 1, 400});
+    Object* block = s.createObject("block");  // statics in a hierarchy, as a loaded city has them
+    for (int i = 0; i < 5000; ++i) {
+        Object* o = s.createObject("static", block);
+        const float h = size(rng);
+        o->setPosition({-175.f + 5.f * float(i % 70) + jitter(rng), h / 2, -175.f + 5.f * float(i / 70)});
+        o->addComponent<BoxCollider>()->setSize({size(rng), h, size(rng)});
+    }
+    Object* door = s.createObject("door");
+    door->addComponent<BoxCollider>()->setSize({2, 3, 0.2f});
+    for (int i = 0; i < 50; ++i) {
+        Object* o = s.createObject("body");
+        o->setPosition({-170.f + 7.f * float(i % 10), 4 + float(i / 10), -170.f + 7.f * float(i / 10)});
+        if (i & 1)
+            o->addComponent<SphereCollider>();
+        else
+            o->addComponent<BoxCollider>()->setSize({0.8f, 0.8f, 0.8f});
+        auto* rb = o->addComponent<RigidBody>();
+        rb->setVelocity({v(rng), 0, v(rng)});
+        o->addComponent<BenchZone>();
+    }
+    w.syncTransforms();
+    btCollisionObjectArray& all = w.bullet().getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i) {
+        all[i]->setRestitution(1);
+        all[i]->setFriction(0);
+        if (btRigidBody* rb = btRigidBody::upcast(all[i]); rb && !rb->isStaticOrKinematicObject())
+            rb->forceActivationState(DISABLE_DEACTIVATION);
+    }
+    int tick = 0;
+    compareSteps(state, w, [&] { door->setPosition({std::sin(0.05f * float(++tick)) * 3, 1.5f, 0}); });
+    state.counters["colliders"] = static_cast<double>(w.colliderCount());
+    Engine::stop(false);
+}
+BENCHMARK(PhysicsStaticCity)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace

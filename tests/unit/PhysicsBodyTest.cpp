@@ -195,3 +195,38 @@ TEST_F(PhysicsBodyTest, GravitySettingAppliesToBodiesInFlight) {
     steps(10);
     EXPECT_NEAR(rb->velocity().y, v.y, 1e-5f);
 }
+
+// Static things never wake what sleeps on them, so moving or removing one by code has to.
+TEST_F(PhysicsBodyTest, BodyAsleepOnAStaticColliderFallsWhenCodeMovesOrRemovesIt) {
+    enum class Take { MoveDown, MoveParent, Disable, Destroy };
+    for (Take take : {Take::MoveDown, Take::MoveParent, Take::Disable, Take::Destroy}) {
+        SCOPED_TRACE(static_cast<int>(take));
+        Engine::setScene(std::make_unique<Scene>("t"));
+        s = Engine::scene();
+        Object* holder = s->createObject("holder");
+        Object* shelf = s->createObject("shelf", holder);
+        shelf->setPosition({0, 2, 0});
+        shelf->addComponent<BoxCollider>()->setSize({4, 0.2f, 4});
+        RigidBody* rb = body("crate", {0, 2.7f, 0});
+        steps(200);  // settled and asleep
+        ASSERT_TRUE(rb->isSleeping());
+        const float restY = rb->object().position().y;
+        switch (take) {
+            case Take::MoveDown:
+                shelf->setPosition({0, 1, 0});
+                break;
+            case Take::MoveParent:
+                holder->setPosition({0, -1, 0});
+                break;
+            case Take::Disable:
+                shelf->getComponent<Collider>()->setEnabled(false);
+                break;
+            case Take::Destroy:
+                shelf->destroy();
+                break;
+        }
+        steps(30);
+        EXPECT_FALSE(rb->isSleeping());
+        EXPECT_LT(rb->object().position().y, restY - 0.5f);
+    }
+}

@@ -132,3 +132,32 @@ TEST_F(TransformInputTest, DownAndUpWithinOneFrameCountsAsATap) {
         EXPECT_TRUE(c.up());
     }
 }
+
+TEST_F(TransformInputTest, IdsAndNamesReachTheSameAxesAndButtonsAcrossResets) {
+    const AxisId h = Input::axisId("Horizontal");
+    const ButtonId jump = Input::buttonId("Jump");
+    EXPECT_EQ(Input::axisId("Horizontal").index, h.index);  // resolved once, the same ever after
+    Input::setAxis("Horizontal", 0.25f);
+    EXPECT_FLOAT_EQ(Input::getAxis(h), 0.25f);
+    Input::setAxis(h, -1.f);
+    EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), -1.f);
+    Input::movePointer({4, 0});
+    Engine::frame();
+    EXPECT_FLOAT_EQ(Input::getAxis(Input::axisId("Mouse X")), 4.f);
+
+    Input::tapButton(jump);
+    Engine::frame();
+    EXPECT_TRUE(Input::getButtonDown("Jump"));
+    EXPECT_TRUE(Input::getButton(jump));
+    Input::setButton("Jump", true);
+    Engine::frame();
+    Input::reset();  // an application start: values go, ids stay good
+    EXPECT_FALSE(Input::getButton(jump));
+    EXPECT_FLOAT_EQ(Input::getAxis(h), 0.f);
+    Input::setButton(jump, true);
+    Engine::frame();
+    EXPECT_TRUE(Input::getButtonDown("Jump"));
+    EXPECT_FALSE(Input::getButton(ButtonId{1u << 30}));  // an id never handed out reads as nothing
+    Input::setAxis(AxisId{1u << 30}, 1.f);
+    EXPECT_FLOAT_EQ(Input::getAxis(AxisId{1u << 30}), 0.f);
+}

@@ -107,6 +107,9 @@ class Component : public Base {
     bool created() const { return created_; }
     bool started() const { return started_; }
 
+    // The class as registered, kept when attached so typed lookups compare classes without a virtual call.
+    const ClassInfo& cls() const { return cls_ ? *cls_ : classInfo(); }
+
   private:
     friend class Object;
     friend class Scene;
@@ -120,6 +123,7 @@ class Component : public Base {
     void notReflected(const char* what) const;  // logs: the member function was never reflected
     void invokeMethod(const MethodInfo& m, float delay);
     Object* object_ = nullptr;  // the owner; always outlives its components
+    const ClassInfo* cls_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
@@ -151,7 +155,7 @@ ClassInfo& ClassInfo::edit() {
     static_assert(std::is_base_of_v<Component, T>, "ClassInfo::of is for components");
     static ClassInfo* info = [] {
         ClassInfo* c = &registerNew(T::kClass, false);
-        if constexpr (!std::is_same_v<T, Component>) c->base = &of<typename T::Super>();
+        if constexpr (!std::is_same_v<T, Component>) c->setBase(&of<typename T::Super>());
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             c->create = [] { return std::unique_ptr<Component>(new T()); };
         c->hooks = hookMaskOf<T>();
@@ -183,10 +187,48 @@ struct ReflectMore {
 
 // ---- Object's typed component lookups
 
+// A class that declares its own SKY_COMPONENT is found by comparing registered classes; anything else (an
+// interface, a class without its own registration) by a cast.
+template <class T>
+constexpr bool registeredClass() {
+    if constexpr (std::is_base_of_v<Component, T>)
+        return std::is_same_v<decltype(&T::classInfo), const ClassInfo& (T::*)() const>;
+    else
+        return false;
+}
+template <class T>
+constexpr bool kRegisteredClass = registeredClass<T>();
+
+template <class T>
+T* componentAs(Component* c) {
+    if constexpr (kRegisteredClass<T>)
+        return c->cls().isA(ClassInfo::of<T>()) ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
+}
+
 template <class T>
 T* Object::getComponent() const {
-    for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+    if constexpr (kRegisteredClass<T>) {
+        const ClassInfo& want = ClassInfo::of<T>();
+        LookupHint& h = hints_[hintSlot(want)];
+        if (h.cls == &want) {
+            if (h.index < 0) return nullptr;
+            Component* c = components_[static_cast<size_t>(h.index)].get();
+            if (!c->destroyPending_) return static_cast<T*>(c);
+        }
+        h.cls = &want;
+        h.index = -1;
+        for (size_t i = 0; i < components_.size(); ++i)
+            if (components_[i]->cls_->isA(want) && !components_[i]->destroyPending_) {
+                h.index = static_cast<int32_t>(i);
+                return static_cast<T*>(components_[i].get());
+            }
+        return nullptr;
+    } else {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+    }
     return nullptr;
 }
 
@@ -194,7 +236,7 @@ template <class T>
 std::vector<T*> Object::getComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+        if (T* t = componentAs<T>(c.get()); t && !c->destroyPending_) out.push_back(t);
     return out;
 }
 
@@ -218,7 +260,7 @@ template <class T>
 void Object::getComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_ && !template_) return;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+        if (T* t = componentAs<T>(c.get()); t && !c->destroyPending_) out.push_back(t);
     for (const Object* c : children_) c->getComponentsInChildren<T>(out, includeInactive);
 }
 

@@ -1,6 +1,8 @@
 #include "platform/engine/core/Input.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "platform/engine/core/NameMap.h"
 
@@ -38,8 +40,11 @@ struct Switch {
 };
 
 struct State {
-    NameMap<float> axes;
-    NameMap<Switch> buttons;
+    // Names to slots, kept across resets so ids stay valid; the values are what a reset clears.
+    NameMap<uint32_t> axisIds, buttonIds;
+    std::vector<float> axes;
+    std::vector<Switch> buttons;
+    uint32_t mouseX = 0, mouseY = 0;
     std::array<Switch, static_cast<size_t>(Key::Count)> keys{};
     Switch pointer;
     Vec2 pointerPos{0, 0};
@@ -47,9 +52,41 @@ struct State {
     Vec2 delta{0, 0};
 };
 
+uint32_t slot(NameMap<uint32_t>& ids, size_t count, std::string_view name) {
+    auto it = ids.find(name);
+    if (it != ids.end()) return it->second;
+    const auto index = static_cast<uint32_t>(count);
+    ids.emplace(std::string(name), index);
+    return index;
+}
+
+uint32_t axisSlot(State& s, std::string_view name) {
+    const uint32_t i = slot(s.axisIds, s.axes.size(), name);
+    if (i == s.axes.size()) s.axes.push_back(0);
+    return i;
+}
+
+uint32_t buttonSlot(State& s, std::string_view name) {
+    const uint32_t i = slot(s.buttonIds, s.buttons.size(), name);
+    if (i == s.buttons.size()) s.buttons.emplace_back();
+    return i;
+}
+
 State& st() {
-    static State s;
+    static State s = [] {
+        State n;
+        // The pointer's raw movement is also read as the "Mouse X" / "Mouse Y" axes.
+        n.mouseX = axisSlot(n, "Mouse X");
+        n.mouseY = axisSlot(n, "Mouse Y");
+        return n;
+    }();
     return s;
+}
+
+const float* findAxis(std::string_view name) {
+    State& s = st();
+    auto it = s.axisIds.find(name);
+    return it == s.axisIds.end() ? nullptr : &s.axes[it->second];
 }
 
 const char* const kKeyNames[] = {
@@ -60,16 +97,19 @@ const char* const kKeyNames[] = {
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<size_t>(Key::Count));
 
 const Switch* button(std::string_view name) {
-    auto& b = st().buttons;
-    auto it = b.find(name);
-    return it == b.end() ? nullptr : &it->second;
+    State& s = st();
+    auto it = s.buttonIds.find(name);
+    return it == s.buttonIds.end() ? nullptr : &s.buttons[it->second];
 }
 
-Switch& buttonSlot(std::string_view name) {
-    auto& b = st().buttons;
-    auto it = b.find(name);
-    if (it == b.end()) it = b.emplace(std::string(name), Switch{}).first;
-    return it->second;
+const Switch* button(ButtonId id) {
+    State& s = st();
+    return id.index < s.buttons.size() ? &s.buttons[id.index] : nullptr;
+}
+
+Switch& buttonAt(std::string_view name) {
+    State& s = st();
+    return s.buttons[buttonSlot(s, name)];
 }
 
 const Switch& key(Key k) {
@@ -78,10 +118,35 @@ const Switch& key(Key k) {
 
 }  // namespace
 
+AxisId Input::axisId(std::string_view name) {
+    return {axisSlot(st(), name)};
+}
+
+ButtonId Input::buttonId(std::string_view name) {
+    return {buttonSlot(st(), name)};
+}
+
 float Input::getAxis(std::string_view name) {
-    auto& a = st().axes;
-    auto it = a.find(name);
-    return it == a.end() ? 0.f : it->second;
+    const float* a = findAxis(name);
+    return a ? *a : 0.f;
+}
+
+float Input::getAxis(AxisId id) {
+    const State& s = st();
+    return id.index < s.axes.size() ? s.axes[id.index] : 0.f;
+}
+
+bool Input::getButton(ButtonId id) {
+    const Switch* s = button(id);
+    return s && s->held;
+}
+bool Input::getButtonDown(ButtonId id) {
+    const Switch* s = button(id);
+    return s && s->down;
+}
+bool Input::getButtonUp(ButtonId id) {
+    const Switch* s = button(id);
+    return s && s->up;
 }
 
 bool Input::getButton(std::string_view name) {
@@ -122,18 +187,26 @@ Vec2 Input::pointerDelta() {
 }
 
 void Input::setAxis(std::string_view name, float value) {
-    auto& a = st().axes;
-    auto it = a.find(name);
-    if (it == a.end())
-        a.emplace(std::string(name), value);
-    else
-        it->second = value;
+    State& s = st();
+    s.axes[axisSlot(s, name)] = value;
+}
+void Input::setAxis(AxisId id, float value) {
+    State& s = st();
+    if (id.index < s.axes.size()) s.axes[id.index] = value;
 }
 void Input::setButton(std::string_view name, bool down) {
-    buttonSlot(name).set(down);
+    buttonAt(name).set(down);
+}
+void Input::setButton(ButtonId id, bool down) {
+    State& s = st();
+    if (id.index < s.buttons.size()) s.buttons[id.index].set(down);
 }
 void Input::tapButton(std::string_view name) {
-    buttonSlot(name).tap = true;
+    buttonAt(name).tap = true;
+}
+void Input::tapButton(ButtonId id) {
+    State& s = st();
+    if (id.index < s.buttons.size()) s.buttons[id.index].tap = true;
 }
 void Input::setKey(Key k, bool down) {
     if (k != Key::None && k != Key::Count) st().keys[static_cast<size_t>(k)].set(down);
@@ -166,18 +239,22 @@ const char* Input::keyName(Key k) {
 
 void Input::beginFrame() {
     State& s = st();
-    for (auto& [_, b] : s.buttons) b.latch();
+    for (auto& b : s.buttons) b.latch();
     for (auto& k : s.keys) k.latch();
     s.pointer.latch();
     s.delta = s.pendingDelta;
     s.pendingDelta = {0, 0};
-    // The pointer's raw movement is also read as the "Mouse X" / "Mouse Y" axes.
-    setAxis("Mouse X", s.delta.x);
-    setAxis("Mouse Y", s.delta.y);
+    s.axes[s.mouseX] = s.delta.x;
+    s.axes[s.mouseY] = s.delta.y;
 }
 
 void Input::reset() {
-    st() = State{};
+    State& s = st();
+    std::fill(s.axes.begin(), s.axes.end(), 0.f);
+    std::fill(s.buttons.begin(), s.buttons.end(), Switch{});
+    s.keys = {};
+    s.pointer = {};
+    s.pointerPos = s.pendingDelta = s.delta = {0, 0};
 }
 
 }  // namespace sky

@@ -1,7 +1,10 @@
 #pragma once
 // Input: virtual axes and buttons by name (fed by on-screen joysticks, virtual buttons, the keyboard and the
 // console), keys, the primary pointer with its raw movement, and the back key (Escape). "Down" and "up"
-// hold for exactly the frame after the change. Lookups by name never allocate.
+// hold for exactly the frame after the change. Lookups by name never allocate; code that reads an axis or a
+// button every frame resolves its name once to an id (axisId / buttonId) and reads by id. Ids stay valid
+// for the life of the process, across resets.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -61,9 +64,23 @@ enum class Key {
     Count
 };
 
+struct AxisId {
+    uint32_t index = 0;
+};
+struct ButtonId {
+    uint32_t index = 0;
+};
+
 class Input {
   public:
+    static AxisId axisId(std::string_view name);  // made on first use
+    static ButtonId buttonId(std::string_view name);
+
     // Game side.
+    static float getAxis(AxisId id);
+    static bool getButton(ButtonId id);
+    static bool getButtonDown(ButtonId id);
+    static bool getButtonUp(ButtonId id);
     static float getAxis(std::string_view name);
     static float getAxisRaw(std::string_view name) { return getAxis(name); }
     static bool getButton(std::string_view name);
@@ -81,13 +98,16 @@ class Input {
 
     // Device side (window, on-screen controls, console). Takes effect at the next frame's start.
     static void setAxis(std::string_view name, float value);
+    static void setAxis(AxisId id, float value);
     static void setButton(std::string_view name, bool down);
+    static void setButton(ButtonId id, bool down);
     static void setKey(Key k, bool down);
     static void setPointer(bool down);
     static void movePointer(Vec2 delta);
     static void setPointerPosition(Vec2 pos);
     // Taps: down for one frame, then up.
     static void tapButton(std::string_view name);
+    static void tapButton(ButtonId id);
     static void tapKey(Key k);
     // The key's press was used up (the UI took Escape as back): its release reads as no "went up".
     static void useKeyRelease(Key k);

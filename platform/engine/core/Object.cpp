@@ -20,14 +20,14 @@ void Object::setActive(bool on) {
 
 void Object::setLocalRotation(Quat q) {
     localRot_ = glm::normalize(q);
-    ++epoch_;
+    touch();
 }
 Vec3 Object::localEulerAngles() const {
     return quatToEuler(localRot_);
 }
 void Object::setLocalEulerAngles(Vec3 deg) {
     localRot_ = eulerToQuat(deg);
-    ++epoch_;
+    touch();
 }
 
 Vec3 Object::position() const {
@@ -36,7 +36,7 @@ Vec3 Object::position() const {
 
 void Object::setPosition(Vec3 p) {
     localPos_ = parent_ ? parent_->inverseTransformPoint(p) : p;
-    ++epoch_;
+    touch();
 }
 
 Quat Object::rotation() const {
@@ -46,7 +46,7 @@ Quat Object::rotation() const {
 void Object::setRotation(Quat q) {
     q = glm::normalize(q);
     localRot_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
-    ++epoch_;
+    touch();
 }
 
 Vec3 Object::eulerAngles() const {
@@ -84,7 +84,7 @@ void Object::rotate(Vec3 eulerDeg, bool worldSpace) {
         setRotation(r * rotation());
     else
         localRot_ = glm::normalize(localRot_ * r);
-    ++epoch_;
+    touch();
 }
 
 void Object::lookAt(Vec3 target, Vec3 worldUp) {
@@ -125,7 +125,7 @@ glm::mat4 Object::localToWorld() const {
 
 void Object::setParent(Object* p, bool worldPositionStays) {
     if (p == parent_ || p == this) return;
-    ++epoch_;
+    touch();
     if (p && (p->isChildOf(*this) || &p->scene() != scene_)) {
         Log::error("setParent: '" + p->name() + "' cannot become the parent of '" + name_ + "'");
         return;
@@ -196,7 +196,7 @@ std::string Object::path() const {
 
 Component* Object::getComponent(const ClassInfo& cls) const {
     for (const auto& c : components_)
-        if (!c->destroyPending_ && c->classInfo().isA(cls)) return c.get();
+        if (!c->destroyPending_ && c->cls_->isA(cls)) return c.get();
     return nullptr;
 }
 
@@ -213,8 +213,10 @@ Component* Object::addComponent(const ClassInfo& cls) {
 
 void Object::attachComponent(std::unique_ptr<Component> c) {
     c->object_ = this;
+    c->cls_ = &c->classInfo();
     Component& ref = *c;
     components_.push_back(std::move(c));
+    forgetLookups();
     scene_->componentAdded(ref);
 }
 
@@ -240,6 +242,12 @@ int Object::broadcastMessage(std::string_view method, const Value& arg) {
 
 void Object::destroy(float delay) {
     scene_->destroy(*this, delay);
+}
+
+void Object::listMoved() {
+    if (template_ || !scene_->watchMoves_) return;
+    movedListed_ = true;
+    scene_->moved_.push_back(ref());
 }
 
 void Object::refreshActive(bool parentActive) {

@@ -45,7 +45,7 @@ class Object final : public Base {
     Vec3 localPosition() const { return localPos_; }
     void setLocalPosition(Vec3 p) {
         localPos_ = p;
-        ++epoch_;
+        touch();
     }
     Quat localRotation() const { return localRot_; }
     void setLocalRotation(Quat q);
@@ -54,7 +54,7 @@ class Object final : public Base {
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) {
         localScale_ = s;
-        ++epoch_;
+        touch();
     }
     Vec3 position() const;
     void setPosition(Vec3 p);
@@ -78,6 +78,8 @@ class Object final : public Base {
     // Bumped by every transform write anywhere: systems that mirror transforms (physics) skip their
     // check when nothing moved since they last looked.
     static uint64_t transformEpoch() { return epoch_; }
+    // In its scene's list of moved objects (Scene::moved) since the list was last cleared.
+    bool movedListed() const { return movedListed_; }
 
     // ---- hierarchy
     Object* parent() const { return parent_; }
@@ -120,6 +122,11 @@ class Object final : public Base {
     Object(Scene& s, std::string name) : name_(std::move(name)), scene_(&s) {}
     void attachComponent(std::unique_ptr<Component> c);
     void refreshActive(bool parentActive);
+    void touch() {
+        ++epoch_;
+        if (!movedListed_) listMoved();
+    }
+    void listMoved();
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -128,6 +135,7 @@ class Object final : public Base {
     bool activeInHierarchy_ = false;  // set when the scene makes the object live
     bool template_ = false;
     bool destroyPending_ = false;
+    bool movedListed_ = false;
     Scene* scene_;
     Vec3 localPos_{0, 0, 0};
     Quat localRot_{1, 0, 0, 0};
@@ -135,6 +143,20 @@ class Object final : public Base {
     Object* parent_ = nullptr;  // the hierarchy's own links; the scene keeps them consistent
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // Typed lookups remember their answers (the index of the first component of a class, or -1 for none)
+    // in a few slots picked by the class; adding or removing a component forgets them all.
+    struct LookupHint {
+        const ClassInfo* cls = nullptr;
+        int32_t index = -1;
+    };
+    static constexpr size_t kHints = 4;
+    mutable LookupHint hints_[kHints];
+    static size_t hintSlot(const ClassInfo& c) {
+        return (reinterpret_cast<uintptr_t>(&c) >> 6) & (kHints - 1);
+    }
+    void forgetLookups() {
+        for (auto& h : hints_) h.cls = nullptr;
+    }
     static inline uint64_t epoch_ = 0;
 };
 

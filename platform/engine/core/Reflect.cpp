@@ -106,10 +106,18 @@ std::vector<const FieldInfo*> ClassInfo::allFields() const {
     return out;
 }
 
-bool ClassInfo::isA(const ClassInfo& other) const {
+bool ClassInfo::isADeep(const ClassInfo& other) const {
     for (const ClassInfo* c = this; c; c = c->base)
         if (c == &other) return true;
     return false;
+}
+
+void ClassInfo::setBase(const ClassInfo* b) {
+    base = b;
+    depth_ = b ? b->depth_ + 1 : 0;
+    for (int i = 0; i < kLine; ++i) line_[i] = nullptr;
+    for (const ClassInfo* c = this; c; c = c->base)
+        if (c->depth_ < kLine) line_[c->depth_] = c;
 }
 
 std::string TypeDesc::name() const {

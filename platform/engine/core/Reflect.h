@@ -114,7 +114,12 @@ class ClassInfo {
     const MethodInfo* method(std::string_view n) const;
     const MethodInfo* method(const MethodKey& k) const;  // the reflected method with this member pointer
     std::vector<const FieldInfo*> allFields() const;     // base class fields first
-    bool isA(const ClassInfo& other) const;
+    // This class or one derived from it. One comparison: every class knows its line of bases by depth.
+    bool isA(const ClassInfo& other) const {
+        if (other.depth_ < kLine) return other.depth_ <= depth_ && line_[other.depth_] == &other;
+        return isADeep(other);
+    }
+    void setBase(const ClassInfo* b);  // once, as the class is registered
 
     void addField(FieldInfo f);
     void addMethod(MethodInfo m);
@@ -138,6 +143,10 @@ class ClassInfo {
     template <class T>
     static ClassInfo& edit();  // the registered class, still open to more reflection blocks
 
+    static constexpr int kLine = 8;  // deeper classes fall back to walking their bases
+    bool isADeep(const ClassInfo& other) const;
+    int depth_ = 0;
+    const ClassInfo* line_[kLine] = {this};
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

@@ -32,6 +32,12 @@ Scene::~Scene() {
     systems_.clear();
 }
 
+void Scene::clearMoved() {
+    for (Ref r : moved_)
+        if (Base* b = Registry::get(r)) static_cast<Object*>(b)->movedListed_ = false;
+    moved_.clear();
+}
+
 // ---- building
 
 Object* Scene::makeObject(std::string name, Object* parent, bool isTemplate) {
@@ -106,6 +112,7 @@ Object* Scene::instantiate(const Object& original, std::optional<Vec3> position,
             map[key(sc->ref())] = dc->ref();
             pairs.emplace_back(sc.get(), dc.get());
             dc->object_ = o;
+            dc->cls_ = &sc->classInfo();
             o->components_.push_back(std::move(dc));
         }
         for (const Object* c : src.children_)
@@ -539,7 +546,9 @@ void Scene::flushDestroyed() {
     std::erase_if(physicsList_, gone);
     std::erase_if(startQueue_, gone);
     for (auto& op : objects_)
-        if (!op->destroyPending_) std::erase_if(op->components_, [](auto& c) { return c->destroyPending_; });
+        if (!op->destroyPending_ &&
+            std::erase_if(op->components_, [](auto& c) { return c->destroyPending_; }))
+            op->forgetLookups();
     std::erase_if(objects_, [](auto& op) { return op->destroyPending_; });
     for (auto& s : systems_) s.sys->endFrame();
 }

@@ -108,6 +108,13 @@ class Scene {
         return nullptr;
     }
 
+    // ---- transform changes, for the system that mirrors transforms (physics): the objects whose own
+    // transform or parent was written since the list was last cleared, each once (descendants moved with
+    // them are not listed; destroyed ones read null). Nothing is listed until a system asks for it.
+    void watchMoves() { watchMoves_ = true; }
+    const std::vector<Ref>& moved() const { return moved_; }
+    void clearMoved();
+
     // ---- driven by the engine's frame loop
     void activate();   // make live: onCreate / onEnable for everything active
     void runStarts();  // onStart of everything that has not started
@@ -182,6 +189,8 @@ class Scene {
     std::vector<Component*> destroyComponents_;
     std::vector<SystemSlot> systems_;
     NameMap<Ref> ids_;
+    std::vector<Ref> moved_;
+    bool watchMoves_ = false;
 };
 
 }  // namespace sky

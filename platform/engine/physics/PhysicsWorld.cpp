@@ -18,21 +18,6 @@ namespace sky {
 
 namespace {
 
-// The core's count of transform changes, once it keeps one: with it a query skips the pose walk when nothing
-// has moved since the last look. Without it every query has to look at every pose.
-template <class O>
-concept CountsMoves = requires {
-    { O::transformEpoch() } -> std::convertible_to<uint64_t>;
-};
-template <class O = Object>
-uint64_t transformEpoch() {
-    if constexpr (CountsMoves<O>)
-        return O::transformEpoch();
-    else
-        return 0;
-}
-constexpr bool kKnowsMoves = CountsMoves<Object>;
-
 constexpr float kMaxRayLength = 1e5f;  // "unlimited" rays stop here, so Bullet's bounds stay finite
 constexpr float kTouch = 1e-4f;        // overlap queries: shapes this close count as touching
 constexpr int kGroup = btBroadphaseProxy::DefaultFilter;
@@ -102,6 +87,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), gravity_(Physics::grav
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
     world_->setGravity(toBt(gravity_));
+    scene.watchMoves();
     // Static colliders are many and rarely move: their bounds are refreshed when they do, not every step.
     world_->setForceUpdateAllAabbs(false);
     filter_ = std::make_unique<PairFilter>();
@@ -147,7 +133,6 @@ void PhysicsWorld::physicsStep(float dt) {
     for (RigidBody* b : bodies_) b->stepVelocity_ = toVec(b->rb()->getLinearVelocity());
     world_->stepSimulation(dt, 0);  // exactly one step of dt: the frame loop owns the fixed step
     writeBack();
-    syncedEpoch_ = transformEpoch();
     contacts_.collect(*dispatcher_, *this);
     contacts_.deliver();
 }
@@ -155,10 +140,9 @@ void PhysicsWorld::physicsStep(float dt) {
 void PhysicsWorld::sync(bool step) {
     settle();
     const bool moves = step && pendingMoves_;
-    if (kKnowsMoves && !moves && transformEpoch() == syncedEpoch_) return;
+    if (!moves && scene_.moved().empty()) return;
     syncPoses(step);
     settle();  // rescaled shapes and parts moved off their body, found while looking
-    syncedEpoch_ = transformEpoch();
 }
 
 void PhysicsWorld::syncTransforms() {
@@ -172,72 +156,108 @@ void PhysicsWorld::queryReady() {
         settle();
 }
 
+// Only what moved is looked at: the objects code wrote since the last look and everything below them, and
+// bodies with a pending move. Static colliders nobody touched cost nothing.
 void PhysicsWorld::syncPoses(bool step) {
-    for (RigidBody* b : bodies_) {
-        PhysicsActor& a = *b->actor_;
-        if (!a.inWorld) continue;
-        btRigidBody* rb = b->rb();
-        const Pose p = worldPose(b->object());
-        if (p.scale != b->lastScale_) {
-            b->lastScale_ = p.scale;
-            for (Collider* c : a.parts) {
-                c->shapeDirty_ = true;
-                queue(*c);
-            }
-        }
-        if (p.pos != b->lastPos_ || p.rot != b->lastRot_) {
-            // Moved by code: a jump, for kinematic and dynamic bodies alike.
-            const btTransform t = toBt(p.pos, p.rot) * a.frame;
-            rb->setWorldTransform(t);
-            rb->setInterpolationWorldTransform(t);
-            if (a.dynamic) rb->activate(true);
-            world_->updateSingleAabb(rb);
-            b->lastPos_ = p.pos;
-            b->lastRot_ = p.rot;
-        }
-        if (step && (b->movePending_ || b->turnPending_)) {
-            const btTransform t = toBt(b->movePending_ ? b->movePos_ : b->lastPos_,
-                                       b->turnPending_ ? b->moveRot_ : b->lastRot_) *
-                                  a.frame;
-            rb->setWorldTransform(t);  // a kinematic body keeps its old interpolation pose: Bullet sweeps it
-            if (a.dynamic) {
-                rb->setInterpolationWorldTransform(t);
-                rb->activate(true);
-            }
-            world_->updateSingleAabb(rb);
+    if (step && pendingMoves_)
+        for (RigidBody* b : bodies_)
+            if (b->movePending_ || b->turnPending_) syncBody(*b, true);
+    for (Ref r : scene_.moved()) {
+        auto* o = static_cast<Object*>(Registry::get(r));
+        if (!o) continue;
+        bool under = false;  // below another listed object: its walk covers this one
+        for (const Object* a = o->parent(); a && !under; a = a->parent()) under = a->movedListed();
+        if (!under) syncBelow(*o, step);
+    }
+    scene_.clearMoved();
+}
+
+void PhysicsWorld::syncBelow(Object& o, bool step) {
+    static const ClassInfo& bodyClass = ClassInfo::of<RigidBody>();
+    static const ClassInfo& colliderClass = ClassInfo::of<Collider>();
+    // Bodies first, as the full walk had them: a collider's part pose is measured under its body's pose.
+    for (const auto& comp : o.components()) {
+        const ClassInfo& cls = comp->classInfo();
+        if (cls.isA(bodyClass)) {
+            auto& b = static_cast<RigidBody&>(*comp);
+            if (b.registered_ && b.world_ == this && !(step && (b.movePending_ || b.turnPending_)))
+                syncBody(b, false);
         }
     }
-    for (Collider* c : colliders_) {
-        if (c->place_ == Collider::Place::None) continue;
-        const Object& o = c->object();
-        if (o.parent() != c->parent_) {
-            c->shapeDirty_ = true;  // reparented: placed afresh, maybe under another body
-            queue(*c);
-            continue;
+    for (const auto& comp : o.components()) {
+        const ClassInfo& cls = comp->classInfo();
+        if (cls.isA(colliderClass)) {
+            auto& c = static_cast<Collider&>(*comp);
+            if (c.registered_ && c.world_ == this) syncCollider(c);
         }
-        if (c->place_ == Collider::Place::Alone) {
-            if (!followObject(*c)) queue(*c);
-            continue;
-        }
-        RigidBody* b = c->body_;
-        if (&o == &b->object() || !b->actor_->inWorld)
-            continue;  // on the body's own object: nothing to follow
-        Pose p;
-        if (!poseUnder(o, b->object(), b->lastScale_, c->center_, p) || p.scale != c->shapeScale_) {
+    }
+    for (Object* child : o.children()) syncBelow(*child, step);
+}
+
+void PhysicsWorld::syncBody(RigidBody& b, bool pending) {
+    PhysicsActor& a = *b.actor_;
+    if (!a.inWorld) return;
+    btRigidBody* rb = b.rb();
+    const Pose p = worldPose(b.object());
+    if (p.scale != b.lastScale_) {
+        b.lastScale_ = p.scale;
+        for (Collider* c : a.parts) {
             c->shapeDirty_ = true;
             queue(*c);
-            continue;
         }
-        if (p.pos != c->partPos_ || p.rot != c->partRot_) {
-            c->partPos_ = p.pos;
-            c->partRot_ = p.rot;
-            PhysicsActor& a = *b->actor_;
-            if (a.parts.size() >= 2) {
-                a.compound->updateChildTransform(c->partIndex_, a.frame.inverse() * toBt(p.pos, p.rot), true);
-                world_->updateSingleAabb(a.object.get());
-            } else {
-                markBodyDirty(*b);  // the only part sets the body's frame
-            }
+    }
+    if (p.pos != b.lastPos_ || p.rot != b.lastRot_) {
+        // Moved by code: a jump, for kinematic and dynamic bodies alike.
+        const btTransform t = toBt(p.pos, p.rot) * a.frame;
+        rb->setWorldTransform(t);
+        rb->setInterpolationWorldTransform(t);
+        if (a.dynamic) rb->activate(true);
+        world_->updateSingleAabb(rb);
+        b.lastPos_ = p.pos;
+        b.lastRot_ = p.rot;
+    }
+    if (pending && (b.movePending_ || b.turnPending_)) {
+        const btTransform t =
+            toBt(b.movePending_ ? b.movePos_ : b.lastPos_, b.turnPending_ ? b.moveRot_ : b.lastRot_) *
+            a.frame;
+        rb->setWorldTransform(t);  // a kinematic body keeps its old interpolation pose: Bullet sweeps it
+        if (a.dynamic) {
+            rb->setInterpolationWorldTransform(t);
+            rb->activate(true);
+        }
+        world_->updateSingleAabb(rb);
+    }
+}
+
+void PhysicsWorld::syncCollider(Collider& c) {
+    if (c.place_ == Collider::Place::None) return;
+    const Object& o = c.object();
+    if (o.parent() != c.parent_) {
+        c.shapeDirty_ = true;  // reparented: placed afresh, maybe under another body
+        queue(c);
+        return;
+    }
+    if (c.place_ == Collider::Place::Alone) {
+        if (!followObject(c)) queue(c);
+        return;
+    }
+    RigidBody* b = c.body_;
+    if (&o == &b->object() || !b->actor_->inWorld) return;  // on the body's own object: nothing to follow
+    Pose p;
+    if (!poseUnder(o, b->object(), b->lastScale_, c.center_, p) || p.scale != c.shapeScale_) {
+        c.shapeDirty_ = true;
+        queue(c);
+        return;
+    }
+    if (p.pos != c.partPos_ || p.rot != c.partRot_) {
+        c.partPos_ = p.pos;
+        c.partRot_ = p.rot;
+        PhysicsActor& a = *b->actor_;
+        if (a.parts.size() >= 2) {
+            a.compound->updateChildTransform(c.partIndex_, a.frame.inverse() * toBt(p.pos, p.rot), true);
+            world_->updateSingleAabb(a.object.get());
+        } else {
+            markBodyDirty(*b);  // the only part sets the body's frame
         }
     }
 }
@@ -250,13 +270,33 @@ bool PhysicsWorld::followObject(Collider& c) {
         return false;
     }
     btCollisionObject* o = c.standalone_->object.get();
+    const bool still = !c.body_ && !c.isTrigger_;
+    if (still) wakeAround(*o);  // what rested where it was
     const btTransform t = toBt(p.pos + p.rot * (p.scale * c.center_), p.rot);
     o->setWorldTransform(t);
     o->setInterpolationWorldTransform(t);
     world_->updateSingleAabb(o);
+    if (still) wakeAround(*o);  // and what it now reaches
     c.objPos_ = p.pos;
     c.objRot_ = p.rot;
     return true;
+}
+
+// Static things never wake the bodies asleep on them, so code that moves or removes one does.
+void PhysicsWorld::wakeAround(const btCollisionObject& o) {
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* p) override {
+            auto* co = static_cast<btCollisionObject*>(p->m_clientObject);
+            if (btRigidBody* rb = btRigidBody::upcast(co);
+                rb && !rb->isStaticOrKinematicObject() && !rb->isActive())
+                rb->activate(true);
+            return true;
+        }
+    } waker;
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 touch(0.05f, 0.05f, 0.05f);
+    broadphase_->aabbTest(lo - touch, hi + touch, waker);
 }
 
 void PhysicsWorld::writeBack() {
@@ -319,7 +359,7 @@ void PhysicsWorld::queue(Collider& c) {
 RigidBody* PhysicsWorld::nearestBody(const Collider& c) const {
     for (const Object* o = &c.object(); o; o = o->parent())
         for (const auto& comp : o->components())
-            if (auto* b = dynamic_cast<RigidBody*>(comp.get()); b && b->registered_ && b->world_ == this)
+            if (auto* b = componentAs<RigidBody>(comp.get()); b && b->registered_ && b->world_ == this)
                 return b;
     return nullptr;
 }
@@ -408,6 +448,7 @@ void PhysicsWorld::unplace(Collider& c) {
 
 void PhysicsWorld::removeFromBullet(PhysicsActor& a) {
     if (!a.inWorld) return;
+    if (a.kind == Kind::Static) wakeAround(*a.object);  // nothing rests on what is gone
     if (a.kind == Kind::Body)
         world_->removeRigidBody(static_cast<btRigidBody*>(a.object.get()));
     else

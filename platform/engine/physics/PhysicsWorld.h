@@ -20,6 +20,7 @@
 #include "platform/engine/physics/Physics.h"
 
 class btBroadphaseInterface;
+class btCollisionObject;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btSequentialImpulseConstraintSolver;
@@ -86,6 +87,10 @@ class PhysicsWorld final : public SceneSystem {
 
     void sync(bool step);
     void syncPoses(bool step);
+    void syncBelow(Object& o, bool step);
+    void syncBody(RigidBody& b, bool pending);
+    void syncCollider(Collider& c);
+    void wakeAround(const btCollisionObject& o);
     void writeBack();
     void queue(Collider& c);
     void place(Collider& c);
@@ -117,7 +122,6 @@ class PhysicsWorld final : public SceneSystem {
     std::vector<IgnorePair> ignores_;  // sorted
     ContactTracker contacts_;
     Vec3 gravity_;
-    uint64_t syncedEpoch_ = ~uint64_t{0};
     bool pendingMoves_ = false;
     bool bodiesUnsorted_ = false;
 };
