@@ -128,6 +128,18 @@ class BenchZone : public Component {
     void onCollisionEnter(const Collision& c) override { heard += static_cast<int64_t>(c.contacts.size()); }
 };
 
+// Every contact without loss or friction and no body ever asleep, so the scene keeps moving for good.
+void bounceForever(PhysicsWorld& w) {
+    w.syncTransforms();
+    btCollisionObjectArray& all = w.bullet().getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i) {
+        all[i]->setRestitution(1);
+        all[i]->setFriction(0);
+        if (btRigidBody* rb = btRigidBody::upcast(all[i]); rb && !rb->isStaticOrKinematicObject())
+            rb->forceActivationState(DISABLE_DEACTIVATION);
+    }
+}
+
 // 500 bodies bouncing without loss inside a closed arena, through 200 trigger volumes.
 void arena(PhysicsWorld& w) {
     Scene& s = *Engine::scene();
@@ -166,14 +178,7 @@ void arena(PhysicsWorld& w) {
         rb->setVelocity({v(rng), v(rng), v(rng)});
         o->addComponent<BenchZone>();
     }
-    w.syncTransforms();
-    btCollisionObjectArray& all = w.bullet().getCollisionObjectArray();
-    for (int i = 0; i < all.size(); ++i) {
-        all[i]->setRestitution(1);
-        all[i]->setFriction(0);
-        if (btRigidBody* rb = btRigidBody::upcast(all[i]); rb && !rb->isStaticOrKinematicObject())
-            rb->forceActivationState(DISABLE_DEACTIVATION);
-    }
+    bounceForever(w);
 }
 
 // Our whole step against Bullet's stepSimulation on the same world, a step of each in turns. Bullet's own
@@ -244,14 +249,7 @@ void PhysicsStaticCity(benchmark::State& state) {
         rb->setVelocity({v(rng), 0, v(rng)});
         o->addComponent<BenchZone>();
     }
-    w.syncTransforms();
-    btCollisionObjectArray& all = w.bullet().getCollisionObjectArray();
-    for (int i = 0; i < all.size(); ++i) {
-        all[i]->setRestitution(1);
-        all[i]->setFriction(0);
-        if (btRigidBody* rb = btRigidBody::upcast(all[i]); rb && !rb->isStaticOrKinematicObject())
-            rb->forceActivationState(DISABLE_DEACTIVATION);
-    }
+    bounceForever(w);
     int tick = 0;
     compareSteps(state, w, [&] { door->setPosition({std::sin(0.05f * float(++tick)) * 3, 1.5f, 0}); });
     state.counters["colliders"] = static_cast<double>(w.colliderCount());
