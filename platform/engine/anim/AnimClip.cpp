@@ -230,6 +230,9 @@ std::shared_ptr<const AnimClip> AnimClip::parse(std::string_view text, const std
     } catch (const ParseError& e) {
         error = e.message;
         return nullptr;
+    } catch (const json::exception& e) {
+        error = file + ": " + e.what();
+        return nullptr;
     }
     return c;
 }
