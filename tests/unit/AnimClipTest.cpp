@@ -181,3 +181,15 @@ TEST(AnimController, AStateWithAMissingOrBadClipRefusesTheController) {
         EXPECT_EQ(err, k.error);
     }
 }
+
+TEST(AnimController, ALayerMaskNamesRigBones) {
+    std::string err;
+    auto c = AnimController::parse(
+        R"({ "layers": [ { "mask": [ "Head", "LeftHand" ], "states": [ { "name": "A" } ] } ] })", "test.json",
+        err);
+    ASSERT_TRUE(c) << err;
+    EXPECT_EQ(c->layers[0].mask, (1u << Rig::Head) | (1u << Rig::LeftHand));
+    EXPECT_FALSE(AnimController::parse(
+        R"({ "layers": [ { "mask": [ "Tail" ], "states": [ { "name": "A" } ] } ] })", "test.json", err));
+    EXPECT_EQ(err, "test.json: /layers/0/mask/0: no bone 'Tail' in the rig");
+}

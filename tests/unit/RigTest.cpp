@@ -313,3 +313,20 @@ TEST_F(RigTest, AttachmentsRideOnTheirBones) {
     EXPECT_LT(glm::length(palm->position() - hand->transformPoint({0, -0.09f, 0.03f})), 1e-5f);
     EXPECT_GT(palm->position().z, 0.4f);
 }
+
+TEST_F(RigTest, AMaskedLayerPosesOnlyItsBonesOverTheBase) {
+    Object* guy = character();
+    guy->addComponent<Rig>();
+    auto* a = guy->addComponent<Animator>();
+    a->setController(controller(R"({
+        "layers": [ { "states": [ { "name": "Bow", "clip": "Bow" } ] },
+                    { "name": "Arms", "weight": 0.5, "mask": [ "LeftUpperArm", "Spine" ],
+                      "states": [ { "name": "Raise", "clip": "Raise" } ] } ] })",
+                                kClips));
+    frames(10);  // the arm's clip at its end: 90 degrees, half of it through the layer's weight
+    EXPECT_NEAR(armRoll(guy), 45, 0.5f);
+    // The spine is in the mask but the arm clip leaves it at rest: halfway back from the bow.
+    EXPECT_NEAR(angle(find(guy, "Body/Hips/Spine")->localRotation(), Quat(1, 0, 0, 0)), 40, 0.5f);
+    // Outside the mask the layer's clip has no say (its hips sink in the clip, not here).
+    EXPECT_NEAR(find(guy, "Body/Hips")->localPosition().y, 1, 1e-5f);
+}

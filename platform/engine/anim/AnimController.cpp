@@ -1,5 +1,6 @@
 #include "platform/engine/anim/AnimController.h"
 
+#include "platform/engine/anim/Rig.h"
 #include "platform/engine/core/JsonText.h"
 
 #include <algorithm>
@@ -153,13 +154,25 @@ class AnimControllerParser {
 
     void layer(const json& j, const std::string& where, size_t index) {
         object(j, where);
-        keys(j, where, {"name", "weight", "ikPass", "defaultState", "states", "transitions"});
+        keys(j, where, {"name", "weight", "ikPass", "defaultState", "mask", "states", "transitions"});
         AnimController::Layer L;
         L.name = j.contains("name") ? name(j, where, "name")
                                     : (index == 0 ? "Base" : "Layer " + std::to_string(index));
         const float w = number(j, where, "weight", 1, 0, 1);
         L.weight = index == 0 ? 1 : w;  // the base layer always plays in full
         L.ikPass = flag(j, where, "ikPass", true);
+        if (j.contains("mask")) {
+            const json& m = j["mask"];
+            if (!m.is_array() || m.empty())
+                fail(where + "/mask", "expected a non-empty array of bone names, found " + jsonType(m));
+            for (size_t i = 0; i < m.size(); ++i) {
+                const std::string w = where + "/mask/" + std::to_string(i);
+                if (!m[i].is_string()) fail(w, "expected a bone name, found " + jsonType(m[i]));
+                const int b = Rig::boneIndex(m[i].get<std::string>());
+                if (b < 0) fail(w, "no bone '" + m[i].get<std::string>() + "' in the rig");
+                L.mask |= 1u << b;
+            }
+        }
         if (!j.contains("states")) fail(where + "/states", "a layer needs at least one state");
         const json& ss = j["states"];
         if (!ss.is_array()) fail(where + "/states", "expected an array, found " + jsonType(ss));

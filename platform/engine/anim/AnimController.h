@@ -6,6 +6,7 @@
 //                     { "name": "isHit", "type": "trigger" } ],
 //     "layers": [ {
 //       "name": "Base", "weight": 1, "ikPass": true, "defaultState": "Idle",    // default: the first state
+//       "mask": [ "Spine", "Chest" ],                  // bones the layer poses (Rig's names); default: all
 //       "states": [ { "name": "Idle", "length": 2, "speed": 1, "loop": true,     // length in seconds
 //                     "speedParameter": "runSpeed",                              // a float, multiplies speed
 //                     "events": [ { "time": 0.5, "method": "footstep", "arg": 1 } ] },
@@ -103,6 +104,7 @@ class AnimController {
         float weight = 1;
         bool ikPass = true;
         int defaultState = 0;
+        uint32_t mask = 0;  // bit per Rig bone the layer poses; 0: every bone
         std::vector<State> states;
         std::vector<Transition> transitions;
         std::vector<std::vector<int>> fromState;  // per state: its transitions, in file order

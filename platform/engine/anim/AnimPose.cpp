@@ -69,10 +69,11 @@ void AnimPose::normalize() {
     weight = 1;
 }
 
-void AnimPose::mix(const AnimPose& over, float t) {
+void AnimPose::mix(const AnimPose& over, float t, uint32_t mask) {
     if (!(t > 0)) return;
     t = std::min(t, 1.0f);
     for (int b = 0; b < kBones; ++b) {
+        if (mask && !(mask & (1u << b))) continue;
         Quat q = over.rot[b];
         if (glm::dot(rot[b], q) < 0) q = -q;
         rot[b] = glm::normalize(Quat(rot[b].w + (q.w - rot[b].w) * t, rot[b].x + (q.x - rot[b].x) * t,

@@ -22,8 +22,8 @@ class AnimPose {
     // neighbours at the parameter's value. Nothing for a state without a motion.
     void add(const AnimController& c, const AnimController::State& s,
              const std::vector<AnimController::Param>& values, double t, float w);
-    void normalize();                         // the weighted sum becomes a pose (weight 1)
-    void mix(const AnimPose& over, float t);  // toward `over` by t
+    void normalize();                                            // the weighted sum becomes a pose (weight 1)
+    void mix(const AnimPose& over, float t, uint32_t mask = 0);  // toward `over` by t (mask: its bones only)
 };
 
 }  // namespace sky

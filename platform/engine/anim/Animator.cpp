@@ -625,7 +625,7 @@ void Animator::pose() {
         const float covered = layerPose_.weight;  // states without clips leave the rest to what is below
         if (!(covered > 0)) continue;
         layerPose_.normalize();
-        pose_.mix(layerPose_, lw * covered);
+        pose_.mix(layerPose_, lw * covered, L.mask);
     }
     const float k = rig.scale();
     for (int b = 0; b < Rig::kBones; ++b) {
