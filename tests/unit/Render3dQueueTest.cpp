@@ -4,6 +4,7 @@
 #include "platform/engine/render3d/Camera.h"
 #include "platform/engine/render3d/MeshRenderer.h"
 #include "platform/engine/render3d/RenderQueue.h"
+#include "platform/engine/render3d/ShapeMesh.h"
 #include "tests/unit/EngineTest.h"
 
 using namespace sky;
@@ -117,12 +118,14 @@ TEST_F(Render3dQueueTest, FarRoundShapesTakeCoarserLevels) {
     } cases[] = {
         {Primitive::Capsule, 5, 0},   {Primitive::Capsule, 30, 1}, {Primitive::Capsule, 100, 2},
         {Primitive::Sphere, 0.2f, 0}, {Primitive::Sphere, 60, 2},  {Primitive::Box, 100, 0},
+        {Primitive(17), 100, 0},  // an unknown shape from a file: the box
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.shape)) + " at " + std::to_string(c.distance));
         MeshRenderer* r = shape(c.shape, {0, 0, c.distance});
         ASSERT_EQ(build().batches().size(), 1u);
         EXPECT_EQ(queue.batches()[0].level, c.level);
+        EXPECT_EQ(queue.batches()[0].shape, int(c.shape) < ShapeMesh::kShapes ? c.shape : Primitive::Box);
         r->setEnabled(false);
     }
 }

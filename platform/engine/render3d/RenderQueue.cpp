@@ -96,7 +96,9 @@ void RenderQueue::build(const Scene& scene, const View& view) {
         const float depth = glm::dot(centre - view.eye, view.forward);
         // Its size on the screen picks the level of detail; a speck smaller than a pixel is left out.
         int level = 0;
-        const int shape = std::clamp(static_cast<int>(r->shape), 0, ShapeMesh::kShapes - 1);
+        // An unknown shape from a file draws as the box its bounds are.
+        int shape = static_cast<int>(r->shape);
+        if (shape < 0 || shape >= ShapeMesh::kShapes) shape = static_cast<int>(Primitive::Box);
         if (view.orthographic || depth > radius) {
             const float px = radius * view.pixelsPerUnit / (view.orthographic ? 1.f : depth);
             if (px < kSpeckPixels) {
