@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -182,12 +183,18 @@ TEST_F(DeviceClockTest, RealClockFollowsSystemTimeAndLocalZone) {
     setenv("TZ", "XYZ-5:30", 1);  // POSIX signs are reversed: five and a half hours east of UTC
     tzset();
 
-    const int64_t before = C::kUnixEpochTicks + static_cast<int64_t>(std::time(nullptr)) * C::kTicksPerSecond;
+    // Bounds from the same clock the device clock reads: time() is a coarser clock that can lag a tick
+    // behind it at a second's turn.
+    const auto ticksNow = [] {
+        const auto since = std::chrono::system_clock::now().time_since_epoch();
+        using Ticks = std::chrono::duration<int64_t, std::ratio<1, C::kTicksPerSecond>>;
+        return C::kUnixEpochTicks + std::chrono::duration_cast<Ticks>(since).count();
+    };
+    const int64_t before = ticksNow();
     const int64_t utc = C::nowUtc();
-    const int64_t after =
-        C::kUnixEpochTicks + static_cast<int64_t>(std::time(nullptr) + 1) * C::kTicksPerSecond;
+    const int64_t after = ticksNow();
     EXPECT_GE(utc, before);
-    EXPECT_LT(utc, after);
+    EXPECT_LE(utc, after);
     EXPECT_EQ(C::offsetMinutes(), 330);
     const int64_t skew = C::nowLocal() - C::nowUtc() - 330 * C::kTicksPerMinute;
     EXPECT_LT(std::llabs(skew), C::kTicksPerSecond);
