@@ -343,6 +343,43 @@ void CoreSpawnTemplate(benchmark::State& state) {
 }
 BENCHMARK(CoreSpawnTemplate)->Unit(benchmark::kMicrosecond);
 
+// A projectile: a root and nine parts (trail, sparks, light), each pointing at the root and at the root's
+// part, spawned from a pooled template and destroyed at the frame's end, as a gun fires every frame.
+void CoreSpawnPooled(benchmark::State& state) {
+    EngineRun run;
+    Scene& s = run.scene();
+    Object* shot = s.createTemplate("Shot");
+    shot->setPooled(true);
+    CorePart* head = shot->addComponent<CorePart>();
+    head->label = "shot";
+    for (int i = 0; i < 9; ++i) {
+        CorePart* p = s.createTemplate("Bit", shot)->addComponent<CorePart>();
+        p->label = "bit";
+        p->speed = float(i);
+        p->target = Handle<Object>(shot);
+        p->peer = Handle<CorePart>(head);
+    }
+    auto cycle = [&] {
+        Object* o = s.instantiate(*shot, Vec3(1, 2, 3));
+        benchmark::DoNotOptimize(o);
+        s.destroy(*o);
+        Engine::frame();
+    };
+    for (int i = 0; i < 8; ++i) cycle();  // warm: a copy kept, every list at its size
+    uint64_t allocs = 0;
+    double ns = 0;
+    for (auto _ : state) {
+        AllocScope a;
+        ns += timeNs(cycle);
+        allocs += a.count();
+    }
+    const double n = double(state.iterations());
+    state.counters["cycle_us"] = ns / n / 1e3;            // spawn, a frame, destruction at its end
+    state.counters["spawn_allocs"] = double(allocs) / n;  // goal: 0
+    state.counters["objects"] = double(s.objectCount());
+}
+BENCHMARK(CoreSpawnPooled)->Unit(benchmark::kMicrosecond);
+
 // ---- 4. loading a 5,000-object scene description
 
 // Written once per process into a temporary folder, removed at exit.

@@ -61,10 +61,14 @@ void MainMenu::onFrame() {
     if (Input::getKeyUp(Key::Escape)) toggleExitScreen(1);
     Text* t = playerCurrency.get();
     if (!t) return;
-    char buf[16];
-    const auto end = std::to_chars(buf, buf + sizeof buf, Prefs::getInt(GC::currency, 0)).ptr;
+    // Formatted only when the balance changes.
+    const int64_t balance = Prefs::getInt(GC::currency, 0);
+    if (balance == shownCurrency_) return;
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, balance).ptr;
     const std::string_view coins(buf, end - buf);
-    if (t->text != coins) t->text.assign(coins);  // unchanged balance: no write, no allocation
+    if (t->text != coins) t->text.assign(coins);
+    shownCurrency_ = balance;
 }
 
 void MainMenu::click() {

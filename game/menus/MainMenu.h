@@ -4,6 +4,7 @@
 // exit panel on the back key, switches between the main button panel and the two shop panels, opens the
 // store pages and leaves for the selection scenes. Every operation but the start and frame steps is bound
 // to a button in the scene.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ class MainMenu : public Component {
 
   private:
     void click();
+
+    int64_t shownCurrency_ = -1;  // the balance the text was last written for; -1: none yet
 };
 
 }  // namespace sky

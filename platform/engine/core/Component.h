@@ -15,6 +15,7 @@
 //   onDestroy      once, when destroyed (only if onCreate ran)
 //   onQuit         when the application quits, before the scene is destroyed
 // Per-frame hooks are opt-in: a class that does not override onFrame is never visited for it.
+#include <new>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -158,6 +159,12 @@ ClassInfo& ClassInfo::edit() {
         if constexpr (!std::is_same_v<T, Component>) c->setBase(&of<typename T::Super>());
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             c->create = [] { return std::unique_ptr<Component>(new T()); };
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+            c->renew = [](Component* old) -> Component* {
+                T* t = static_cast<T*>(old);
+                t->~T();
+                return ::new (static_cast<void*>(t)) T();
+            };
         c->hooks = hookMaskOf<T>();
         Reflector<T> r(*c);
         if constexpr (requires { T::reflect(r); }) T::reflect(r);

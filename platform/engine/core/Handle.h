@@ -46,6 +46,13 @@ class Base {
     virtual ~Base() { Registry::remove(ref_); }
     Ref ref() const { return ref_; }
 
+  protected:
+    // A new identity for something kept to be used again: every handle to the old one reads null.
+    void reissue() {
+        Registry::remove(ref_);
+        ref_ = Registry::add(this);
+    }
+
   private:
     Ref ref_;
 };

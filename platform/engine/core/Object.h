@@ -35,6 +35,11 @@ class Object final : public Base {
     Scene& scene() const { return *scene_; }
     bool isTemplate() const { return template_; }
     bool destroyed() const { return destroyPending_; }  // destroy() was called; gone at the frame's end
+    // A template whose destroyed copies are kept and used again by the next spawns, so a warm spawn makes
+    // nothing new. To game code a kept copy is gone as any destroyed one: its handles read null, its
+    // hooks ran, nothing finds it; a spawn gives a copy as fresh as a new one.
+    bool pooled() const { return pooled_; }
+    void setPooled(bool on) { pooled_ = on; }
 
     // ---- activity
     bool activeSelf() const { return activeSelf_; }
@@ -136,6 +141,8 @@ class Object final : public Base {
     bool template_ = false;
     bool destroyPending_ = false;
     bool movedListed_ = false;
+    bool pooled_ = false;
+    Ref copyOf_;  // a spawned copy's root: the pooled template it was made from
     Scene* scene_;
     Vec3 localPos_{0, 0, 0};
     Quat localRot_{1, 0, 0, 0};
@@ -154,6 +161,7 @@ class Object final : public Base {
     static size_t hintSlot(const ClassInfo& c) {
         return (reinterpret_cast<uintptr_t>(&c) >> 6) & (kHints - 1);
     }
+    int parkSlot_ = -1;  // being put away in the scene's pool, in this slot
     void forgetLookups() {
         for (auto& h : hints_) h.cls = nullptr;
     }

@@ -17,6 +17,10 @@ Classes& classes() {
     static Classes c;
     return c;
 }
+uint64_t& fieldsAdded() {  // fields registered so far, by every class: kept field lists check it
+    static uint64_t n = 1;
+    return n;
+}
 }  // namespace
 
 ClassInfo& ClassInfo::registerNew(const char* name, bool isStatic) {
@@ -65,6 +69,7 @@ void refuseTwice(const std::string& cls, const char* what, const std::string& na
 }  // namespace
 
 void ClassInfo::addField(FieldInfo f) {
+    ++fieldsAdded();
     if (!fieldIndex_.emplace(f.name, fields_.size()).second) refuseTwice(name, "field", f.name);
     fields_.push_back(std::move(f));
 }
@@ -104,6 +109,14 @@ std::vector<const FieldInfo*> ClassInfo::allFields() const {
     if (base) out = base->allFields();
     for (const FieldInfo& f : fields_) out.push_back(&f);
     return out;
+}
+
+const std::vector<const FieldInfo*>& ClassInfo::fieldList() const {
+    if (fieldListStamp_ != fieldsAdded()) {
+        fieldList_ = allFields();
+        fieldListStamp_ = fieldsAdded();
+    }
+    return fieldList_;
 }
 
 bool ClassInfo::isADeep(const ClassInfo& other) const {

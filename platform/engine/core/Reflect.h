@@ -108,12 +108,15 @@ class ClassInfo {
     bool isStatic = false;
     uint32_t hooks = 0;
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes
-    std::function<void()> reset;                         // static classes: back to defaults
+    // Destroys a component of exactly this class and makes a default one in its place (pooled copies).
+    Component* (*renew)(Component*) = nullptr;
+    std::function<void()> reset;  // static classes: back to defaults
 
     const FieldInfo* field(std::string_view n) const;
     const MethodInfo* method(std::string_view n) const;
-    const MethodInfo* method(const MethodKey& k) const;  // the reflected method with this member pointer
-    std::vector<const FieldInfo*> allFields() const;     // base class fields first
+    const MethodInfo* method(const MethodKey& k) const;      // the reflected method with this member pointer
+    std::vector<const FieldInfo*> allFields() const;         // base class fields first
+    const std::vector<const FieldInfo*>& fieldList() const;  // the same, kept: nothing made per call
     // This class or one derived from it. One comparison: every class knows its line of bases by depth.
     bool isA(const ClassInfo& other) const {
         if (other.depth_ < kLine) return other.depth_ <= depth_ && line_[other.depth_] == &other;
@@ -143,7 +146,9 @@ class ClassInfo {
     template <class T>
     static ClassInfo& edit();  // the registered class, still open to more reflection blocks
 
-    static constexpr int kLine = 8;  // deeper classes fall back to walking their bases
+    mutable std::vector<const FieldInfo*> fieldList_;
+    mutable uint64_t fieldListStamp_ = 0;  // the field count of every class when it was made
+    static constexpr int kLine = 8;        // deeper classes fall back to walking their bases
     bool isADeep(const ClassInfo& other) const;
     int depth_ = 0;
     const ClassInfo* line_[kLine] = {this};

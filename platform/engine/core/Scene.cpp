@@ -29,6 +29,7 @@ Scene::~Scene() {
     routines_.clear();
     // Components may reach their scene's systems while they are released, so objects go first.
     objects_.clear();
+    parked_.clear();
     systems_.clear();
 }
 
@@ -76,55 +77,42 @@ void Scene::componentAdded(Component& c) {
 }
 
 namespace {
-void remapValue(Value& v, const std::unordered_map<uint64_t, Ref>& map) {
+uint64_t key(Ref r) {
+    return (uint64_t{r.index} << 32) | r.gen;
+}
+void remapValue(Value& v, const std::vector<std::pair<uint64_t, Ref>>& map) {
     if (v.kind() == Value::Kind::Ref) {
-        Ref r = v.asRef();
-        auto it = map.find((uint64_t{r.index} << 32) | r.gen);
-        if (it != map.end()) v = Value(it->second);
+        const uint64_t k = key(v.asRef());
+        auto it = std::lower_bound(map.begin(), map.end(), k,
+                                   [](const auto& e, uint64_t x) { return e.first < x; });
+        if (it != map.end() && it->first == k) v = Value(it->second);
     } else if (v.kind() == Value::Kind::List) {
         for (Value& e : v.asList()) remapValue(e, map);
     }
-}
-uint64_t key(Ref r) {
-    return (uint64_t{r.index} << 32) | r.gen;
 }
 }  // namespace
 
 Object* Scene::instantiate(const Object& original, std::optional<Vec3> position, std::optional<Quat> rotation,
                            Object* parent, bool asTemplate) {
-    std::unordered_map<uint64_t, Ref> map;
-    std::vector<std::pair<const Component*, Component*>> pairs;
+    SpawnMap ownMap;
+    SpawnPairs ownPairs;
+    const bool nested = spawning_;
+    SpawnMap& map = nested ? ownMap : spawnMap_;
+    SpawnPairs& pairs = nested ? ownPairs : spawnPairs_;
+    map.clear();
+    pairs.clear();
+    spawning_ = true;
 
-    auto clone = [&](auto& self, const Object& src, Object* dstParent) -> Object* {
-        Object* o = makeObject(src.name_, dstParent, asTemplate);
-        o->tag_ = src.tag_;
-        o->layer_ = src.layer_;
-        o->activeSelf_ = src.activeSelf_;
-        o->localPos_ = src.localPos_;
-        o->localRot_ = src.localRot_;
-        o->localScale_ = src.localScale_;
-        ++Object::epoch_;
-        map[key(src.ref())] = o->ref();
-        for (const auto& sc : src.components_) {
-            if (sc->destroyPending_ || !sc->classInfo().create) continue;
-            std::unique_ptr<Component> dc = sc->classInfo().create();
-            dc->enabled_ = sc->enabled_;
-            map[key(sc->ref())] = dc->ref();
-            pairs.emplace_back(sc.get(), dc.get());
-            dc->object_ = o;
-            dc->cls_ = &sc->classInfo();
-            o->components_.push_back(std::move(dc));
-        }
-        for (const Object* c : src.children_)
-            if (!c->destroyPending_) self(self, *c, o);
-        return o;
-    };
-    Object* root = clone(clone, original, parent);
+    const bool pooled = original.pooled_ && original.template_ && !asTemplate;
+    Object* root = pooled ? unpark(original, parent, map, pairs) : nullptr;
+    if (!root) root = clone(original, parent, asTemplate, map, pairs);
     if (!parent) root->name_ += "(Clone)";
+    if (pooled) root->copyOf_ = original.ref();
+    std::sort(map.begin(), map.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
 
     std::string err;
     for (auto [src, dst] : pairs) {
-        for (const FieldInfo* f : src->classInfo().allFields()) {
+        for (const FieldInfo* f : src->classInfo().fieldList()) {
             if (f->name == "enabled") continue;
             Value v = f->get(const_cast<Component*>(src));
             remapValue(v, map);
@@ -136,8 +124,136 @@ Object* Scene::instantiate(const Object& original, std::optional<Vec3> position,
     if (rotation) root->setRotation(*rotation);
     // Register the copies only now, so their hooks see every field in place.
     for (auto [src, dst] : pairs) componentAdded(*dst);
+    spawning_ = nested;
     setActiveRecursive(*root);
     return root;
+}
+
+Object* Scene::clone(const Object& src, Object* parent, bool asTemplate, SpawnMap& map, SpawnPairs& pairs) {
+    Object* o = makeObject(src.name_, parent, asTemplate);
+    o->tag_ = src.tag_;
+    o->layer_ = src.layer_;
+    o->activeSelf_ = src.activeSelf_;
+    o->localPos_ = src.localPos_;
+    o->localRot_ = src.localRot_;
+    o->localScale_ = src.localScale_;
+    ++Object::epoch_;
+    map.emplace_back(key(src.ref()), o->ref());
+    for (const auto& sc : src.components_) {
+        if (sc->destroyPending_ || !sc->classInfo().create) continue;
+        std::unique_ptr<Component> dc = sc->classInfo().create();
+        dc->enabled_ = sc->enabled_;
+        map.emplace_back(key(sc->ref()), dc->ref());
+        pairs.emplace_back(sc.get(), dc.get());
+        dc->object_ = o;
+        dc->cls_ = &sc->classInfo();
+        o->components_.push_back(std::move(dc));
+    }
+    for (const Object* c : src.children_)
+        if (!c->destroyPending_) clone(*c, o, asTemplate, map, pairs);
+    return o;
+}
+
+// What cloning the template would make: its live children in order, its creatable live components in order.
+bool Scene::sameShape(const Object& templ, const Object& copy) {
+    size_t n = 0;
+    for (const auto& sc : templ.components_) {
+        if (sc->destroyPending_ || !sc->classInfo().create) continue;
+        if (n >= copy.components_.size() || copy.components_[n]->cls_ != &sc->classInfo()) return false;
+        ++n;
+    }
+    if (n != copy.components_.size()) return false;
+    n = 0;
+    for (const Object* c : templ.children_) {
+        if (c->destroyPending_) continue;
+        if (n >= copy.children_.size() || !sameShape(*c, *copy.children_[n])) return false;
+        ++n;
+    }
+    return n == copy.children_.size();
+}
+
+Object* Scene::unpark(const Object& templ, Object* parent, SpawnMap& map, SpawnPairs& pairs) {
+    for (Parked& p : parked_) {
+        if (!p.root || !(p.templ == templ.ref())) continue;
+        Object* root = p.root;
+        p.root = nullptr;
+        if (!sameShape(templ, *root)) {  // the template changed since: this copy no longer fits
+            p.objects.clear();           // made afresh when parked, never created: no hooks to run
+            continue;
+        }
+        for (auto& op : p.objects) objects_.push_back(std::move(op));
+        p.objects.clear();
+        root->parent_ = parent;
+        if (parent)
+            parent->children_.push_back(root);
+        else
+            roots_.push_back(root);
+        refill(templ, *root, map, pairs);
+        return root;
+    }
+    return nullptr;
+}
+
+// A kept copy takes the template's values as a new copy would, in the same order.
+void Scene::refill(const Object& src, Object& dst, SpawnMap& map, SpawnPairs& pairs) {
+    dst.name_ = src.name_;
+    dst.tag_ = src.tag_;
+    dst.layer_ = src.layer_;
+    dst.activeSelf_ = src.activeSelf_;
+    dst.localPos_ = src.localPos_;
+    dst.localRot_ = src.localRot_;
+    dst.localScale_ = src.localScale_;
+    ++Object::epoch_;
+    map.emplace_back(key(src.ref()), dst.ref());
+    size_t n = 0;
+    for (const auto& sc : src.components_) {
+        if (sc->destroyPending_ || !sc->classInfo().create) continue;
+        Component* dc = dst.components_[n++].get();
+        dc->enabled_ = sc->enabled_;
+        map.emplace_back(key(sc->ref()), dc->ref());
+        pairs.emplace_back(sc.get(), dc);
+    }
+    n = 0;
+    for (const Object* c : src.children_)
+        if (!c->destroyPending_) refill(*c, *dst.children_[n++], map, pairs);
+}
+
+// A destroyed copy of a pooled template, its hooks run, put away: every object and component takes a new
+// identity (old handles read null) and every component is made afresh in place.
+bool Scene::park(Object& root) {
+    auto* templ = static_cast<Object*>(Registry::get(root.copyOf_));  // only ever a template object
+    if (!templ || !templ->pooled_ || !templ->template_ || !sameShape(*templ, root)) return false;
+    int slot = -1;
+    for (size_t i = 0; i < parked_.size() && slot < 0; ++i)
+        if (!parked_[i].root) slot = static_cast<int>(i);
+    if (slot < 0) {
+        if (parked_.size() >= kMaxParked) return false;
+        slot = static_cast<int>(parked_.size());
+        parked_.emplace_back();
+    }
+    parked_[static_cast<size_t>(slot)].templ = templ->ref();
+    parked_[static_cast<size_t>(slot)].root = &root;
+    root.parent_ = nullptr;
+    root.copyOf_ = {};
+    renew(root, slot);
+    return true;
+}
+
+void Scene::renew(Object& o, int slot) {
+    o.reissue();
+    o.destroyPending_ = false;
+    o.activeInHierarchy_ = false;
+    o.movedListed_ = false;
+    o.parkSlot_ = slot;
+    o.forgetLookups();
+    for (auto& up : o.components_) {
+        const ClassInfo* cls = up->cls_;
+        Component* fresh = cls->renew(up.release());
+        fresh->object_ = &o;
+        fresh->cls_ = cls;
+        up.reset(fresh);
+    }
+    for (Object* c : o.children_) renew(*c, slot);
 }
 
 void Scene::destroy(Object& o, float delay) {
@@ -495,7 +611,8 @@ void Scene::flushDestroyed() {
     }
 
     // Hooks first (they may destroy more), then release memory once nothing runs any more.
-    std::vector<Object*> doomedRoots;
+    std::vector<Object*>& doomedRoots = doomedRoots_;
+    doomedRoots.clear();
     auto runHooks = [&](auto& self, Object& o) -> void {
         o.destroyPending_ = true;
         if (o.activeInHierarchy_) {
@@ -514,9 +631,12 @@ void Scene::flushDestroyed() {
         for (size_t i = 0; i < o.children_.size(); ++i) self(self, *o.children_[i]);
     };
     for (int guard = 0; guard < 64 && (!destroyObjects_.empty() || !destroyComponents_.empty()); ++guard) {
-        std::vector<Object*> objs;
+        // Swapped with kept lists, so steady destruction allocates nothing.
+        std::vector<Object*>& objs = dooming_;
+        objs.clear();
         objs.swap(destroyObjects_);
-        std::vector<Component*> comps;
+        std::vector<Component*>& comps = doomingComponents_;
+        comps.clear();
         comps.swap(destroyComponents_);
         for (Object* o : objs) {
             runHooks(runHooks, *o);
@@ -545,11 +665,21 @@ void Scene::flushDestroyed() {
     std::erase_if(lateList_, gone);
     std::erase_if(physicsList_, gone);
     std::erase_if(startQueue_, gone);
+    // Copies of pooled templates are kept (after the lists above let go of their old components).
+    if (!unloading_)
+        for (Object* o : doomedRoots)
+            if (o->copyOf_.gen && !(o->parent_ && o->parent_->destroyPending_)) park(*o);
     for (auto& op : objects_)
         if (!op->destroyPending_ &&
             std::erase_if(op->components_, [](auto& c) { return c->destroyPending_; }))
             op->forgetLookups();
-    std::erase_if(objects_, [](auto& op) { return op->destroyPending_; });
+    std::erase_if(objects_, [this](auto& op) {
+        if (op->parkSlot_ < 0) return op->destroyPending_;
+        const auto slot = static_cast<size_t>(op->parkSlot_);
+        op->parkSlot_ = -1;
+        parked_[slot].objects.push_back(std::move(op));
+        return true;
+    });
     for (auto& s : systems_) s.sys->endFrame();
 }
 

@@ -167,6 +167,15 @@ class Scene {
     void destroyComponentNow(Component& c);
     void collectScene(const Object& o, const ClassInfo& cls, bool includeInactive,
                       std::vector<Component*>& out) const;
+    // ---- spawning and the pool of kept copies
+    using SpawnMap = std::vector<std::pair<uint64_t, Ref>>;  // template's refs to the copy's, sorted
+    using SpawnPairs = std::vector<std::pair<const Component*, Component*>>;
+    Object* clone(const Object& src, Object* parent, bool asTemplate, SpawnMap& map, SpawnPairs& pairs);
+    Object* unpark(const Object& templ, Object* parent, SpawnMap& map, SpawnPairs& pairs);
+    void refill(const Object& src, Object& dst, SpawnMap& map, SpawnPairs& pairs);
+    bool park(Object& root);
+    void renew(Object& o, int slot);
+    static bool sameShape(const Object& templ, const Object& copy);
     void compactLists();
     void popInvoke();
 
@@ -190,6 +199,19 @@ class Scene {
     std::vector<SystemSlot> systems_;
     NameMap<Ref> ids_;
     std::vector<Ref> moved_;
+    // Kept copies of pooled templates, each a whole hierarchy ready to be filled in again.
+    struct Parked {
+        Ref templ;
+        Object* root = nullptr;  // null: a free slot
+        std::vector<std::unique_ptr<Object>> objects;
+    };
+    static constexpr size_t kMaxParked = 256;
+    std::vector<Parked> parked_;
+    SpawnMap spawnMap_;
+    SpawnPairs spawnPairs_;
+    bool spawning_ = false;  // the kept lists are in use: a spawn from a hook brings its own
+    std::vector<Object*> doomedRoots_, dooming_;
+    std::vector<Component*> doomingComponents_;
     bool watchMoves_ = false;
 };
 

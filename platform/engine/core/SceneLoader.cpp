@@ -271,8 +271,9 @@ class Loader {
     }
 
     void buildInto(File& f, const json& j, Object& o) {
-        static const char* const kKeys[] = {"name",     "id",       "tag",   "layer",      "active",
-                                            "position", "rotation", "scale", "components", "children"};
+        static const char* const kKeys[] = {"name",       "id",       "tag",      "layer",
+                                            "active",     "position", "rotation", "scale",
+                                            "components", "children", "pooled"};
         for (const auto& item : j.items()) {
             // A named key, not a structured binding: lambdas below capture it.
             const std::string& k = item.key();
@@ -281,6 +282,11 @@ class Loader {
                 fail(f, "/" + k, "unknown key '" + k + "'");
         }
         applyCommon(f, j, "", o);
+        if (j.contains("pooled")) {  // destroyed copies are kept for the next spawns
+            if (!j["pooled"].is_boolean())
+                fail(f, "/pooled", "expected true or false, found " + jsonType(j["pooled"]));
+            o.setPooled(j["pooled"].get<bool>());
+        }
         addId(f, j, "", o.ref());
         if (j.contains("components")) {
             const json& comps = j["components"];

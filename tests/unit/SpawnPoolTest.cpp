@@ -1,0 +1,188 @@
+// Pooled templates: a destroyed copy is kept and used again, yet to game code it is gone as any destroyed
+// one (handles null, hooks run, not found) and the next copy is as fresh as a new one.
+#include <gtest/gtest.h>
+
+#include "platform/engine/core/Engine.h"
+
+using namespace sky;
+
+namespace {
+
+struct Counts {
+    int created = 0, destroyed = 0, spawnedInside = 0;
+};
+Counts& counts() {
+    static Counts c;
+    return c;
+}
+
+class PoolPart : public Component {
+    SKY_COMPONENT(PoolPart, Component)
+  public:
+    int hp = 10;
+    std::string label = "part";
+    Handle<Object> target;  // inside the hierarchy: points at the copy's own
+    Handle<PoolPart> peer;
+    static void reflect(Reflector<PoolPart>& r) {
+        r.field("hp", &PoolPart::hp)
+            .field("label", &PoolPart::label)
+            .field("target", &PoolPart::target)
+            .field("peer", &PoolPart::peer);
+    }
+    int hits() const { return hits_; }
+    void hit() { ++hits_; }  // state no field shows: a fresh copy starts without it
+    void onCreate() override { ++counts().created; }
+    void onDestroy() override { ++counts().destroyed; }
+
+  private:
+    int hits_ = 0;
+};
+SKY_REGISTER(PoolPart)
+
+// Spawns a copy of another pooled template while its own copy is being made.
+class PoolSpawner : public Component {
+    SKY_COMPONENT(PoolSpawner, Component)
+  public:
+    Handle<Object> other;
+    static void reflect(Reflector<PoolSpawner>& r) { r.field("other", &PoolSpawner::other); }
+    void onCreate() override {
+        if (Object* o = other.get()) {
+            scene().instantiate(*o);
+            ++counts().spawnedInside;
+        }
+    }
+};
+SKY_REGISTER(PoolSpawner)
+
+class SpawnPoolTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        counts() = {};
+        Engine::start({});
+        Engine::setScene(std::make_unique<Scene>("t"));
+        s = Engine::scene();
+        // A shot: a root with a part, and a child whose part points at the root and at the root's part.
+        shot = s->createTemplate("Shot");
+        shot->setPooled(true);
+        auto* rootPart = shot->addComponent<PoolPart>();
+        rootPart->hp = 3;
+        Object* tail = s->createTemplate("Tail", shot);
+        auto* tailPart = tail->addComponent<PoolPart>();
+        tailPart->label = "tail";
+        tailPart->target = Handle<Object>(shot);
+        tailPart->peer = Handle<PoolPart>(rootPart);
+    }
+    void TearDown() override { Engine::stop(false); }
+
+    static void checkFresh(Object* copy) {
+        ASSERT_NE(copy, nullptr);
+        ASSERT_EQ(copy->childCount(), 1u);
+        auto* part = copy->getComponent<PoolPart>();
+        auto* tail = copy->child(0)->getComponent<PoolPart>();
+        ASSERT_TRUE(part && tail);
+        EXPECT_EQ(part->hp, 3);
+        EXPECT_EQ(part->hits(), 0);
+        EXPECT_EQ(copy->name(), "Shot(Clone)");
+        EXPECT_EQ(tail->label, "tail");
+        EXPECT_EQ(tail->target.get(), copy);
+        EXPECT_EQ(tail->peer.get(), part);
+        EXPECT_TRUE(copy->activeInHierarchy());
+    }
+
+    Scene* s = nullptr;
+    Object* shot = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SpawnPoolTest, DestroyedCopyIsGoneToGameCodeAndTheNextOneIsFresh) {
+    Object* first = s->instantiate(*shot, Vec3(1, 2, 3));
+    checkFresh(first);
+    EXPECT_EQ(first->position(), Vec3(1, 2, 3));
+    auto* part = first->getComponent<PoolPart>();
+    part->hp = 99;
+    part->label = "worn";
+    part->hit();
+    first->setLocalScale({2, 2, 2});
+    first->child(0)->setName("renamed");
+    const Handle<Object> oldObject(first);
+    const Handle<Object> oldChild(first->child(0));
+    const Handle<PoolPart> oldPart(part);
+    const size_t objects = s->objectCount();
+    Engine::frame();
+    EXPECT_EQ(counts().created, 2);
+
+    first->destroy();
+    Engine::frame();
+    EXPECT_EQ(counts().destroyed, 2);  // the hooks of destruction ran
+    EXPECT_FALSE(oldObject);
+    EXPECT_FALSE(oldChild);
+    EXPECT_FALSE(oldPart);
+    EXPECT_EQ(s->find("Shot(Clone)", true), nullptr);
+    EXPECT_EQ(s->objectCount(), objects - 2);
+    EXPECT_TRUE(s->findAllOf<PoolPart>(true).empty());
+
+    Object* second = s->instantiate(*shot);
+    EXPECT_EQ(second, first) << "the kept copy is used again";
+    checkFresh(second);
+    EXPECT_EQ(second->localScale(), Vec3(1));
+    EXPECT_EQ(second->child(0)->name(), "Tail");
+    EXPECT_EQ(counts().created, 4);
+    EXPECT_FALSE(oldObject) << "handles to the old copy stay null";
+    EXPECT_FALSE(oldPart);
+    EXPECT_EQ(s->objectCount(), objects);
+    Object* third = s->instantiate(*shot);  // nothing kept now: made new
+    EXPECT_NE(third, second);
+    checkFresh(third);
+}
+
+TEST_F(SpawnPoolTest, CopiesAndTemplatesThatChangedShapeAreNotReusedAsTheyWere) {
+    // A copy that lost a child, and one that gained a component: neither fits the template any more.
+    Object* a = s->instantiate(*shot);
+    Object* b = s->instantiate(*shot);
+    Engine::frame();
+    a->child(0)->destroy();
+    Engine::frame();
+    b->addComponent<PoolSpawner>();
+    a->destroy();
+    b->destroy();
+    Engine::frame();
+    checkFresh(s->instantiate(*shot));
+    Object* c = s->instantiate(*shot);
+    checkFresh(c);
+    EXPECT_EQ(c->getComponent<PoolSpawner>(), nullptr);
+    Engine::frame();
+
+    // Kept while the template gains a child: the next copy has it.
+    c->destroy();
+    Engine::frame();
+    s->createTemplate("Spark", shot)->addComponent<PoolPart>();
+    Object* d = s->instantiate(*shot);
+    ASSERT_EQ(d->childCount(), 2u);
+    EXPECT_EQ(d->child(1)->name(), "Spark");
+    EXPECT_NE(d->child(1)->getComponent<PoolPart>(), nullptr);
+}
+
+TEST_F(SpawnPoolTest, SpawnFromAHookDuringASpawnAndPoolOffDeletes) {
+    Object* launcher = s->createTemplate("Launcher");
+    launcher->setPooled(true);
+    launcher->addComponent<PoolSpawner>()->other = Handle<Object>(shot);
+    for (int round = 0; round < 3; ++round) {
+        Object* l = s->instantiate(*launcher);
+        Engine::frame();
+        ASSERT_NE(s->find("Shot(Clone)"), nullptr);
+        checkFresh(s->find("Shot(Clone)"));
+        l->destroy();
+        s->find("Shot(Clone)")->destroy();
+        Engine::frame();
+    }
+    EXPECT_EQ(counts().spawnedInside, 3);
+
+    shot->setPooled(false);
+    Object* plain = s->instantiate(*shot);
+    const Handle<Object> h(plain);
+    plain->destroy();
+    Engine::frame();
+    EXPECT_FALSE(h);
+    checkFresh(s->instantiate(*shot));  // kept copies from before are still good to use
+}
