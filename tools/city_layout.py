@@ -73,6 +73,9 @@ SPOTS = {
 # Free-mission starters stand at these places (street corners and squares).
 MISSION_PLACES = [(-88.5, 0, 48), (88.5, 0, 48), (-168.5, 0, -48), (88.5, 0, -112), (8.5, 0, 120),
                   (-128, 0, 168.5), (-8.5, 0, -200), (-208, 0, -86.5), (120, 0, 200), (-112, 0, 86.5)]
+# Health pick-ups and the two shop entrances stand on the sidewalks, beside the starters' streets.
+HEALTH_PICKUPS = [(-88.5, 0, 62), (88.5, 0, -98), (-168.5, 0, -62), (120, 0, 186)]
+SHOP_ENTRANCES = {"shirt": (8.5, 0, 106), "power": (-8.5, 0, -186)}
 # City-job pick-up spots and their destinations, paired by index, on the sidewalks. Jobs from spots 7 to 10
 # give the driver twice the time: their destinations lie beyond the river (the farm, the country road, the
 # army base's gate); the others stay in the city.

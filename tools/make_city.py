@@ -541,7 +541,8 @@ def ground():
                obj("River", tag="Water", layer=L.WATER_LAYER, pos=((w0 + w1) / 2, -1.8, 0),
                    scale=(w1 - w0, 2.4, 2 * h),
                    comps=[comp("MeshRenderer", shape=BOX, materials=["Water"]),
-                          comp("BoxCollider", isTrigger=True)]))
+                          comp("BoxCollider", isTrigger=True),
+                          comp("DestinationPoint")]))  # the hero falling in fails the level
 
 
 def boundary():

@@ -71,6 +71,50 @@ LEVELS = {
 HOSPITAL_DROP = city_map.HOSPITAL_DROP
 
 
+def trigger(size=3):
+    return comp("BoxCollider", isTrigger=True, size=[size, size, size])
+
+
+def objective(**fields):
+    return comp("ObjectivePosition", **fields)
+
+
+# The rescues: the injured civilian ("next", the carried figure of that index shown on the hero when picked
+# up) and the hospital's drop-off ("end", always open). Picking up lights a beacon over the hospital, which
+# turns the arrow there. The drop-off comes first so the arrow starts on the injured.
+RESCUES = {2: 0, 5: 1, 9: 2}
+
+
+def rescue(n, at):
+    x, y, z = at
+    hx, hy, hz = HOSPITAL_DROP
+    beacon = marker("Hospital Beacon", (hx, hy + 6, hz), (0.2, 0.9, 0.3, 1), id=f"hospitalBeacon{n}", active=False,
+                    comps=[objective()])
+    return [marker("Hospital Drop", HOSPITAL_DROP, (0.2, 0.9, 0.3, 1), tag="end", id=f"hospitalDrop{n}",
+                   comps=[trigger(4), objective(hitCount=RESCUES[n])]),
+            beacon,
+            marker("Injured Civilian", (x, y + 0.5, z), (0.95, 0.8, 0.2, 1), tag="next", id=f"injured{n}",
+                   comps=[trigger(), objective(explosion=f"#hospitalBeacon{n}", hitCount=RESCUES[n])])]
+
+
+# Level 7's street holds cars the hero (or another car) wrecks by ramming them.
+RAM_LEVEL = 7
+
+
+def rammable_cars(n, at):
+    x, y, z = at
+    cars = []
+    for i, dx in enumerate((-9, 9)):
+        wreck = obj("Wreck", id=f"wreck{n}_{i + 1}", pos=(0, 1, 0), active=False,
+                    comps=[comp("MeshRenderer", shape=SPHERE, color=[1, 0.45, 0.05, 1])])
+        cars.append(obj(f"Car {i + 1}", wreck, id=f"ramCar{n}_{i + 1}", tag="Vehicle", pos=(x + dx, y + 0.8, z - 12),
+                        scale=(1, 1, 1),
+                        comps=[comp("MeshRenderer", shape=BOX, color=[0.6, 0.1, 0.1, 1]),
+                               comp("BoxCollider", size=[2, 1.6, 4.4]),
+                               objective(explosion=f"#wreck{n}_{i + 1}")]))
+    return cars
+
+
 def levels():
     contents, starts = [], []
     for n, (start, at, kills, tag) in LEVELS.items():
@@ -78,10 +122,10 @@ def levels():
         if kills:
             parts = [marker(f"Enemy {i + 1}", (x + 5 * (i - (kills - 1) / 2), y + 1, z), (0.8, 0.15, 0.1, 1),
                             tag=tag, comps=[point_arrow()]) for i in range(kills)]
+            if n == RAM_LEVEL:
+                parts += rammable_cars(n, (x, y, z))
         else:
-            parts = [marker("Injured Civilian", (x, y + 0.5, z), (0.95, 0.8, 0.2, 1), tag="next",
-                            comps=[point_arrow()]),
-                     marker("Hospital Drop", HOSPITAL_DROP, (0.2, 0.9, 0.3, 1), tag="end")]
+            parts = rescue(n, (x, y, z))
         contents.append(obj(f"Level {n}", *parts, id=f"level{n}", active=False))
         sx, sy, sz = start
         # Facing the enemies or the injured, so the camera behind him shows the player where to go.
@@ -93,7 +137,74 @@ def levels():
 # ---- free mode ----------------------------------------------------------------------------------------
 
 MISSION_PLACES = city_map.MISSION_PLACES
-FREE_MISSIONS = 8  # at least seven: the loader places the first seven, later ones come one by one
+# The free missions: (mission number, whose kill target is the number of enemies, where they stand, what
+# the offer says). At least seven: the loader places the first seven, later ones come one by one.
+FREE_MISSIONS = [
+    (1, (-100, 0, 60), "Two punks are robbing a shop. Beat them!"),
+    (3, (100, 0, -60), "Three gangsters guard a van by the towers. Take them down!"),
+    (4, (-150, 0, -30), "Ice monsters crawled out of the sewers. Stop the three of them!"),
+    (6, (20, 0, 140), "Four orcs broke into the park. Drive them off!"),
+    (7, (-130, 0, 150), "Five punks are smashing cars by the hospital. Stop them!"),
+    (8, (20, 0, -190), "Five gangsters hold the south avenue. Clear it!"),
+    (11, (-200, 0, -100), "Four ice monsters freeze Andiville's streets. Beat them!"),
+    (12, (100, 0, 190), "Three orcs wait at the north bridge. Take them down!"),
+]
+
+
+def mission_content(i):
+    number, (x, y, z), _ = FREE_MISSIONS[i]
+    kills = GAME_TARGETS[number]
+    return obj(f"Mission Content {i + 1}",
+               *[marker(f"Enemy {k + 1}", (x + 4 * (k - (kills - 1) / 2), y + 1, z), (0.8, 0.15, 0.1, 1),
+                        tag="Enemy", comps=[point_arrow()]) for k in range(kills)],
+               id=f"missionContent{i + 1}", active=False)
+
+
+def starter(i):
+    """A starter template: the hand-written body, its trigger and its own offer panel, whose buttons reach the
+    copy they belong to (the loader spawns copies of it)."""
+    number, _, says = FREE_MISSIONS[i]
+    offer = canvas("OfferCanvas",
+                   panel("OfferPanel",
+                         text("OfferText", "", id=f"offerTxt{i + 1}", pos=(0, 90), size=(800, 200), font=44),
+                         button("AcceptButton", "Accept", "~/../../...acceptMission", pos=(-180, -140)),
+                         button("LaterButton", "Later", "~/...SetActive(false)", pos=(180, -140), back=True),
+                         id=f"offerPanel{i + 1}", size=(900, 480), modal=True),
+                   order=4)
+    return obj(f"Mission{i + 1}", copy("MissionStarter", "Body"), offer, active=False,
+               comps=[trigger(4),
+                      comp("MissionStarter", missionToShow=f"#missionContent{i + 1}",
+                           missionBoxPanel=f"#offerPanel{i + 1}", dialogTxt=f"#offerTxt{i + 1}", txtToShow=says,
+                           missionNumber=number)])
+
+
+# Kills that end each level or mission number, as the controller's table has them (kTargets).
+GAME_TARGETS = [0, 2, 0, 3, 3, 0, 4, 5, 5, 0, 2, 4, 3, 5]
+
+
+# ---- health pick-ups and the shop entrances -----------------------------------------------------------
+
+def city_objectives():
+    health = [marker(f"Health {i + 1}", (x, y + 1, z), (0.9, 0.1, 0.2, 1), tag="health", id=f"health{i + 1}",
+                     comps=[trigger(2), objective()]) for i, (x, y, z) in enumerate(city_map.HEALTH_PICKUPS)]
+    shops = [marker(name, (x, y + 1, z), color, tag=tag, id=f"{tag}Shop",
+                    comps=[trigger(3), objective(explosion=f"#{tag}Question", dialogTxt=f"#{tag}QuestionTxt")])
+             for tag, name, color in (("shirt", "Costume Shop", (0.6, 0.2, 0.9, 1)),
+                                      ("power", "Power Shop", (0.1, 0.6, 0.9, 1)))
+             for x, y, z in [city_map.SHOP_ENTRANCES[tag]]]
+    return obj("CityObjectives", *health, *shops)
+
+
+def shop_question_canvas():
+    def question(tag, yes):
+        return panel(f"{tag.capitalize()}Question",
+                     text("QuestionText", "", id=f"{tag}QuestionTxt", pos=(0, 90), size=(800, 160), font=44),
+                     button("YesButton", "Yes", f"#{tag}Shop.{yes}", id=f"{tag}YesBtn", pos=(-180, -120)),
+                     button("NoButton", "No", "~/...SetActive(false)", id=f"{tag}NoBtn", pos=(180, -120),
+                            back=True),
+                     id=f"{tag}Question", size=(900, 440), modal=True)
+    return canvas("ShopQuestionCanvas", question("shirt", "showCostumeShop"), question("power", "showPowerShop"),
+                  id="shopQuestionCanvas", order=4)
 JOB_SPOTS = city_map.JOB_SPOTS
 
 
@@ -102,9 +213,9 @@ def free_mode():
                  id="missionStartPoints")
     # The starters and the job figures are templates (scenes/templates/): hidden here, spawned and shown
     # by the loader and the jobs.
-    starters = obj("missionDestinations",
-                   *[copy("MissionStarter", f"Mission{i + 1}", active=False) for i in range(FREE_MISSIONS)],
+    starters = obj("missionDestinations", *[starter(i) for i in range(len(FREE_MISSIONS))],
                    id="missionDestinations")
+    contents = obj("MissionContents", *[mission_content(i) for i in range(len(FREE_MISSIONS))])
     spots = obj("JobSpots",
                 *[obj(f"Pickup {i + 1}", id=f"pickup{i + 1}", pos=sp) for i, (sp, _) in enumerate(JOB_SPOTS)],
                 *[obj(f"Destination {i + 1}", id=f"destination{i + 1}", pos=d) for i, (_, d) in enumerate(JOB_SPOTS)])
@@ -114,7 +225,7 @@ def free_mode():
                           ("AmbulancePassenger", "ambulancePassengers"), ("BusPassenger", "busPassengers"),
                           ("Garbage", "garbage"))])
     ambulance = obj("ambulanceDest", id="ambulanceDest", pos=HOSPITAL_DROP)
-    return places, starters, spots, job_figures, ambulance
+    return places, starters, contents, spots, job_figures, ambulance
 
 
 # ---- hero, vehicles, cameras --------------------------------------------------------------------------
@@ -443,12 +554,13 @@ def check_ids(objects, fields):
 
 def scene():
     level_objects, start_points = levels()
-    places, starters, spots, job_figures, ambulance = free_mode()
+    places, starters, contents, spots, job_figures, ambulance = free_mode()
     objects = [
         city(),
         obj("Music", id="music", tag="Music",
             comps=[comp("AudioSource", clip="city_theme", loop=True, playOnAwake=True, volume=1.0)]),
-        level_objects, start_points, places, starters, spots, job_figures, ambulance,
+        level_objects, start_points, places, starters, contents, spots, job_figures, ambulance,
+        city_objectives(), shop_question_canvas(),
         level_manager(),   # before the controller: start order is scene order
         gameplay_manager(),
         hero(), *vehicles(), *powers(), *cameras(),

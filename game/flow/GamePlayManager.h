@@ -115,6 +115,7 @@ class GamePlayManager : public Component {
 
     // ---- objectives (game/flow/GamePlayManagerObjectives.cpp)
     void toggleInjuredCivilian(int val, bool shouldShow);  // show or hide injuredCivilian[val]
+    void showNextMission();  // free mode: the next starter template, in cycle, at a random start point
 
     // ---- rewarded video
     void loadRewardedVideo();
