@@ -22,9 +22,9 @@ from scene_json import (BOX, CAPSULE, CYLINDER, PLANE, QUAD, SPHERE, button, can
 
 # ---- building blocks ----------------------------------------------------------------------------------
 
-def marker(name, pos, color, tag=None, comps=(), **kw):
+def marker(name, pos, color, *children, tag=None, comps=(), **kw):
     """A small stand-in object: where something happens, or who it happens to."""
-    return obj(name, tag=tag, pos=pos, scale=(1, 1, 1),
+    return obj(name, *children, tag=tag, pos=pos, scale=(1, 1, 1),
                comps=[comp("MeshRenderer", shape=CYLINDER, color=list(color)), *comps], **kw)
 
 
@@ -87,12 +87,10 @@ RESCUES = {2: 0, 5: 1, 9: 2}
 
 def rescue(n, at):
     x, y, z = at
-    hx, hy, hz = HOSPITAL_DROP
-    beacon = marker("Hospital Beacon", (hx, hy + 6, hz), (0.2, 0.9, 0.3, 1), id=f"hospitalBeacon{n}", active=False,
-                    comps=[objective()])
-    return [marker("Hospital Drop", HOSPITAL_DROP, (0.2, 0.9, 0.3, 1), tag="end", id=f"hospitalDrop{n}",
+    beacon = obj("Hospital Beacon", id=f"hospitalBeacon{n}", pos=(0, 6, 0), active=False,
+                 comps=[comp("MeshRenderer", shape=SPHERE, color=[0.2, 0.9, 0.3, 1]), objective()])
+    return [marker("Hospital Drop", HOSPITAL_DROP, (0.2, 0.9, 0.3, 1), beacon, tag="end", id=f"hospitalDrop{n}",
                    comps=[trigger(4), objective(hitCount=RESCUES[n])]),
-            beacon,
             marker("Injured Civilian", (x, y + 0.5, z), (0.95, 0.8, 0.2, 1), tag="next", id=f"injured{n}",
                    comps=[trigger(), objective(explosion=f"#hospitalBeacon{n}", hitCount=RESCUES[n])])]
 
@@ -107,12 +105,12 @@ def rammable_cars(n, at):
     for i, dx in enumerate((-9, 9)):
         wreck = obj("Wreck", id=f"wreck{n}_{i + 1}", pos=(0, 1, 0), active=False,
                     comps=[comp("MeshRenderer", shape=SPHERE, color=[1, 0.45, 0.05, 1])])
-        cars.append(obj(f"Car {i + 1}", wreck, id=f"ramCar{n}_{i + 1}", tag="Vehicle", pos=(x + dx, y + 0.8, z - 12),
+        cars.append(obj(f"Car {i + 1}", wreck, id=f"ramCar{n}_{i + 1}", tag="Vehicle", pos=(dx, 0.8, 0),
                         scale=(1, 1, 1),
                         comps=[comp("MeshRenderer", shape=BOX, color=[0.6, 0.1, 0.1, 1]),
                                comp("BoxCollider", size=[2, 1.6, 4.4]),
                                objective(explosion=f"#wreck{n}_{i + 1}")]))
-    return cars
+    return [obj("Rammable Cars", *cars, pos=(x, y, z - 12))]  # the street between them is clear
 
 
 def levels():

@@ -175,6 +175,8 @@ TEST_F(CityTest, GamePlacesStandOnWalkableGroundAndTheShantiRoofOnlyByRope) {
     for (Object* c : lm->missionStartPoints->children()) places.push_back(c);
     for (auto& level : lm->levels)  // its enemies, the injured and where they are brought
         for (Object* c : level->children()) places.push_back(c);
+    for (const char* tag : {"health", "shirt", "power"})  // pick-ups and shop entrances on the sidewalks
+        for (Object* o : scene().findAllWithTag(tag)) places.push_back(o);
     ASSERT_EQ(lm->startingPoints.size(), 13u);
 
     // Twelve city jobs; those from spots 7 to 10, which get the longer clock, end beyond the river.
