@@ -50,16 +50,8 @@ void closeDb(State& s) {
 }
 
 std::optional<Failure> tryOpen(State& s, const std::string& path) {
-    if (auto f = checkHeader(path)) return f;
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    DbPtr db(raw);
-    if (rc != SQLITE_OK) {
-        Failure f = sqlFailure(db.get(), rc, "open");
-        f.corrupt = false;
-        return f;
-    }
-    sqlite3_busy_timeout(db.get(), 2000);
+    DbPtr db;
+    if (auto f = openFile(path, true, 2000, db)) return f;
     if (sqlite3_db_readonly(db.get(), "main") == 1) return Failure{false, "file is read-only"};
 
     // Only reads until the checks pass, so a bad file is set aside as it was found. The event log only

@@ -147,16 +147,8 @@ std::optional<Failure> load(sqlite3* db, ValueMap& out) {
 
 // Opens `path` for writing; what it holds goes to `values`, even when it is then found unwritable.
 std::optional<Failure> tryOpen(Store& s, const std::string& path, ValueMap& values) {
-    if (auto f = checkHeader(path)) return f;
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    DbPtr db(raw);
-    if (rc != SQLITE_OK) {
-        Failure f = sqlFailure(db.get(), rc, "open");
-        f.corrupt = false;  // an open that fails is about the file system, not the contents
-        return f;
-    }
-    sqlite3_busy_timeout(db.get(), kBusyMs);
+    DbPtr db;
+    if (auto f = openFile(path, true, kBusyMs, db)) return f;
     if (sqlite3_db_readonly(db.get(), "main") == 1) return Failure{false, "file is read-only"};
 
     // Everything up to the load only reads, so a file found bad is set aside exactly as it was.
@@ -197,13 +189,9 @@ std::optional<Failure> tryOpen(Store& s, const std::string& path, ValueMap& valu
 // What a file holds, read without writing (no WAL index file either), for a store that cannot write.
 std::optional<Failure> readOnly(const std::string& path, ValueMap& values) {
     values.clear();
-    if (auto f = checkHeader(path)) return f;
-    sqlite3* raw = nullptr;
     // Not SQLITE_OPEN_READONLY: a read-only connection still needs the shared WAL index file.
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    DbPtr db(raw);
-    if (rc != SQLITE_OK) return sqlFailure(db.get(), rc, "open");
-    sqlite3_busy_timeout(db.get(), kBusyMs);
+    DbPtr db;
+    if (auto f = openFile(path, false, kBusyMs, db)) return f;
     // Exclusive locking keeps the WAL index in memory, so a full disk does not stop the read.
     if (auto f = exec(db.get(), "PRAGMA locking_mode=EXCLUSIVE")) return f;
     bool empty = false;

@@ -64,6 +64,23 @@ std::optional<Failure> checkHeader(const std::string& path) {
     return std::nullopt;
 }
 
+std::optional<Failure> openFile(const std::string& path, bool create, int busyMs, DbPtr& out) {
+    out.reset();
+    if (auto f = checkHeader(path)) return f;
+    sqlite3* raw = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    out.reset(raw);
+    if (rc != SQLITE_OK) {
+        Failure f = sqlFailure(out.get(), rc, "open");
+        f.corrupt = false;
+        out.reset();
+        return f;
+    }
+    sqlite3_busy_timeout(out.get(), busyMs);
+    return std::nullopt;
+}
+
 std::string timeStamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};

@@ -36,6 +36,9 @@ std::optional<Failure> queryText(sqlite3* db, const char* sql, std::string& out)
 // caught before SQLite sees it, keeping the WAL with it. A file with a hot journal is left to SQLite, whose
 // rollback may be what completes its header.
 std::optional<Failure> checkHeader(const std::string& path);
+// Opens `path` for reading and writing (created when `create`) after checkHeader, waiting up to `busyMs` for
+// a lock another connection holds. A failed open is about the file system, not the contents: never corrupt.
+std::optional<Failure> openFile(const std::string& path, bool create, int busyMs, DbPtr& out);
 std::string timeStamp();
 // Moves a bad file (and its WAL, index and journal) out of the way. Returns the new name, or "" with the
 // reason in `error`.
