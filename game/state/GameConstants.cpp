@@ -67,6 +67,8 @@ void GameConstants::resetForGameplayScene() {
     isHeli = isTank = isMissionStarted = hideSpeedMeter = isDead = isHadu = false;
     isStafing = true;
     resetGrapling = false;
+    // Leaving a paused game by Restart or Main Menu destroys the scheduled release with the scene.
+    pauseCheck = false;
 }
 
 void GameConstants::reflect(StaticReflector& r) {
