@@ -177,6 +177,28 @@ TEST_F(NavAgentTest, AnAgentMovedByHandGoesOnFromThere) {
     EXPECT_FALSE(a->warp({50, 0, 50})) << "off the mesh";
 }
 
+TEST_F(NavAgentTest, ABaseOffsetKeepsTheObjectThatHighOverTheMesh) {
+    // A character whose origin is its centre: it walks, is nudged and warps one unit above the floor.
+    auto s = floorWithWall();
+    NavAgent* a = addAgent(*s, "Thug", {-6, 1, 8});
+    a->setBaseOffset(1);
+    Engine::setScene(std::move(s));
+    Object& o = a->object();
+    EXPECT_NEAR(a->nextPosition().y, 0, 0.05f) << "joined at its feet";
+    a->setDestination({-6, 1, -8});
+    for (int i = 0; i < 30; ++i) Engine::frame();
+    EXPECT_NEAR(o.position().y, 1, 0.05f);
+    EXPECT_GT(glm::length(a->velocity()), 0.5f);
+    o.setPosition(o.position() + Vec3(0.3f, 0, 0));  // a push keeps the path
+    Engine::frame();
+    EXPECT_TRUE(a->hasPath());
+    EXPECT_NEAR(o.position().y, 1, 0.05f);
+    EXPECT_TRUE(walk(*a, 20));
+    EXPECT_LE(glm::distance(o.position(), Vec3(-6, 1, -8)), 0.1f);
+    EXPECT_TRUE(a->warp({3, 0.5f, 3}));
+    EXPECT_LT(glm::distance(o.position(), Vec3(3, 1, 3)), 0.25f);
+}
+
 TEST_F(NavAgentTest, AChaserSettingItsDestinationEveryFrameCatchesUp) {
     // A square of 120 with posts every 10 units: hundreds of polygons between the two.
     auto s = std::make_unique<Scene>("posts");

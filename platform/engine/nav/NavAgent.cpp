@@ -25,6 +25,7 @@ void NavAgent::reflect(Reflector<NavAgent>& r) {
         .property("stoppingDistance", &NavAgent::stoppingDistance, &NavAgent::setStoppingDistance)
         .property("radius", &NavAgent::radius, &NavAgent::setRadius)
         .property("height", &NavAgent::height, &NavAgent::setHeight)
+        .property("baseOffset", &NavAgent::baseOffset, &NavAgent::setBaseOffset)
         .property("updatePosition", &NavAgent::updatePosition, &NavAgent::setUpdatePosition)
         .property("updateRotation", &NavAgent::updateRotation, &NavAgent::setUpdateRotation)
         .property("isStopped", &NavAgent::isStopped, &NavAgent::setStopped)
@@ -63,6 +64,10 @@ void NavAgent::setRadius(float v) {
 void NavAgent::setHeight(float v) {
     height_ = within(v, 0.01f, 100.f);
     paramsDirty_ = true;
+}
+
+void NavAgent::setBaseOffset(float v) {
+    baseOffset_ = within(v, -100.f, 100.f);
 }
 
 void NavAgent::setAngularSpeed(float v) {

@@ -34,6 +34,10 @@ class NavAgent : public Component {
     void setRadius(float v);
     float height() const { return height_; }
     void setHeight(float v);
+    // How far above its point on the mesh the object's origin stands (a character whose origin is its
+    // centre stands at half its height); the object keeps this height over the mesh as it walks.
+    float baseOffset() const { return baseOffset_; }
+    void setBaseOffset(float v);
     bool updatePosition() const { return updatePosition_; }
     void setUpdatePosition(bool on) { updatePosition_ = on; }
     bool updateRotation() const { return updateRotation_; }
@@ -56,6 +60,8 @@ class NavAgent : public Component {
     float remainingDistance() const { return remaining_; }  // along the path; infinite while pending
     Vec3 nextPosition() const { return position_; }  // where the crowd has the agent (the object follows it)
     bool inCrowd() const { return crowdIndex_ >= 0; }
+    Vec3 rise() const { return {0, baseOffset_, 0}; }           // from the mesh point up to the origin
+    Vec3 feet() const { return object().position() - rise(); }  // the object's point on the mesh
 
     void onEnable() override;
     void onDisable() override;
@@ -78,6 +84,7 @@ class NavAgent : public Component {
     float stoppingDistance_ = 0.0f;
     float radius_ = 0.5f;
     float height_ = 2.0f;
+    float baseOffset_ = 0.0f;
     bool updatePosition_ = true;
     bool updateRotation_ = true;
     bool stopped_ = false;

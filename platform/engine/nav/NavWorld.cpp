@@ -251,7 +251,7 @@ NavTriangulation NavWorld::triangulation() {
 // ---- the crowd
 
 void NavWorld::attach(NavAgent& a) {
-    attachAt(a, a.object().position());
+    attachAt(a, a.feet());
 }
 
 void NavWorld::attachAt(NavAgent& a, Vec3 at) {
@@ -293,7 +293,7 @@ void NavWorld::detachAll(std::vector<Member>& out) {
         }
     }
     for (const auto& h : waiting_)
-        if (NavAgent* a = h.get()) out.push_back({h, a->object().position()});
+        if (NavAgent* a = h.get()) out.push_back({h, a->feet()});
     waiting_.clear();
 }
 
@@ -431,7 +431,7 @@ bool NavWorld::warp(NavAgent& a, Vec3 p) {
     a.requestDue_ = false;
     a.remaining_ = 0;
     a.velocity_ = a.desiredVelocity_ = Vec3(0);
-    if (a.updatePosition_) a.object().setPosition(q);
+    if (a.updatePosition_) a.object().setPosition(q + a.rise());
     if (!addToCrowd(a, q)) return false;
     a.lastWritten_ = a.object().position();
     return onMesh;
@@ -471,12 +471,13 @@ void NavWorld::follow(NavAgent& a) {
     if (!a.updatePosition_) return;
     const Vec3 at = a.object().position();
     if (glm::distance(at, a.lastWritten_) <= kFollowEpsilon) return;
+    const Vec3 feet = at - a.rise();
     dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
     // A nudge (a push, a slide) moves the agent along the mesh and keeps its path.
     if (ag->state == DT_CROWDAGENT_STATE_WALKING &&
-        dist2D(at, vec(ag->npos)) <= std::max(1.0f, 2.0f * a.radius_) &&
-        ag->corridor.movePosition(&at.x, mesh_->query(), crowd_->getFilter(0)) &&
-        dist2D(vec(ag->corridor.getPos()), at) <= 0.05f) {
+        dist2D(feet, vec(ag->npos)) <= std::max(1.0f, 2.0f * a.radius_) &&
+        ag->corridor.movePosition(&feet.x, mesh_->query(), crowd_->getFilter(0)) &&
+        dist2D(vec(ag->corridor.getPos()), feet) <= 0.05f) {
         dtVcopy(ag->npos, ag->corridor.getPos());
         a.position_ = vec(ag->npos);
         a.lastWritten_ = at;
@@ -484,7 +485,7 @@ void NavWorld::follow(NavAgent& a) {
     }
     // A jump: rejoin there, still heading where it was going.
     removeFromCrowd(a);
-    if (!addToCrowd(a, at)) return;
+    if (!addToCrowd(a, feet)) return;
     if (a.hasDestination_ && a.path_ != NavAgent::Path::Arrived && a.path_ != NavAgent::Path::None)
         requestMove(a);
 }
@@ -553,7 +554,7 @@ void NavWorld::sync(NavAgent& a, float dt) {
     }
 
     if (a.updatePosition_) {
-        a.object().setPosition(pos);
+        a.object().setPosition(pos + a.rise());
         a.lastWritten_ = a.object().position();
     }
     if (a.updateRotation_) {
