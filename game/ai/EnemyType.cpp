@@ -1,0 +1,7 @@
+#include "game/ai/EnemyType.h"
+
+namespace sky {
+
+SKY_REGISTER(EnemyType)
+
+}  // namespace sky
