@@ -147,10 +147,7 @@ void EnemyBrawler::setAttackColliders(bool val) {
 
 void EnemyBrawler::Damage(int damageAmount) {
     if (currentHealth <= 0) {
-        if (!isDead) {
-            die();
-            isDead = true;
-        }
+        dieOnce();
         return;
     }
     if (damageCheck) return;
@@ -160,19 +157,13 @@ void EnemyBrawler::Damage(int damageAmount) {
     trigger("isHit");
     playSound(hitSound);
     lowerHealth(damageAmount);
-    if (currentHealth <= 0 && !isDead) {
-        die();
-        isDead = true;
-    }
+    if (currentHealth <= 0) dieOnce();
     invoke(&EnemyBrawler::resumeHit, kHitLock);
 }
 
 void EnemyBrawler::kickDamage(int damageAmount) {
     if (currentHealth <= 0) {
-        if (!isDead) {
-            die();
-            isDead = true;
-        }
+        dieOnce();
         return;
     }
     if (downCounter < 1) {
@@ -228,6 +219,12 @@ void EnemyBrawler::resumeAttack() {
 }
 
 // ---- helpers
+
+void EnemyBrawler::dieOnce() {
+    if (isDead) return;
+    die();
+    isDead = true;
+}
 
 void EnemyBrawler::changeAnimatorBool(std::string_view boolName, bool state) {
     if (Animator* a = getComponent<Animator>()) a->setBool(boolName, state);

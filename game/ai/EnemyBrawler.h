@@ -77,6 +77,7 @@ class EnemyBrawler : public Component {
     void onParticleHit(Object& other) override;
 
   private:
+    void dieOnce();  // every path to death checks isDead first, so a death counts once
     void trigger(const char* name);
     void lowerHealth(int amount);
     void playSound(const Handle<AudioSource>& s);
