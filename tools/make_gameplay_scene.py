@@ -108,7 +108,7 @@ def rammable_cars(n, at):
         cars.append(obj(f"Car {i + 1}", wreck, id=f"ramCar{n}_{i + 1}", tag="Vehicle", pos=(dx, 0.8, 0),
                         scale=(1, 1, 1),
                         comps=[comp("MeshRenderer", shape=BOX, color=[0.6, 0.1, 0.1, 1]),
-                               comp("BoxCollider", size=[2, 1.6, 4.4]),
+                               comp("RigidBody", mass=1200), comp("BoxCollider", size=[2, 1.6, 4.4]),
                                objective(explosion=f"#wreck{n}_{i + 1}")]))
     return [obj("Rammable Cars", *cars, pos=(x, y, z - 12))]  # the street between them is clear
 
@@ -143,14 +143,23 @@ FREE_MISSIONS = [
     (4, (-150, 0, -30), "Ice monsters crawled out of the sewers. Stop the three of them!"),
     (6, (20, 0, 140), "Four orcs broke into the park. Drive them off!"),
     (7, (-130, 0, 150), "Five punks are smashing cars by the hospital. Stop them!"),
-    (8, (20, 0, -190), "Five gangsters hold the south avenue. Clear it!"),
+    (10, (20, 0, -190), "Thieves are racing to the south avenue. Get there first!"),
     (11, (-200, 0, -100), "Four ice monsters freeze Andiville's streets. Beat them!"),
     (12, (100, 0, 190), "Three orcs wait at the north bridge. Take them down!"),
 ]
 
 
+# A race mission: its content is a place worth two kills ("ways"), which is its number's whole target.
+RACE_MISSION = 10
+
+
 def mission_content(i):
     number, (x, y, z), _ = FREE_MISSIONS[i]
+    if number == RACE_MISSION:
+        return obj(f"Mission Content {i + 1}",
+                   marker("Finish", (x, y + 0.5, z), (0.1, 0.9, 0.9, 1), tag="ways", id=f"ways{i + 1}",
+                          comps=[trigger(4), objective()]),
+                   id=f"missionContent{i + 1}", active=False)
     kills = GAME_TARGETS[number]
     return obj(f"Mission Content {i + 1}",
                *[marker(f"Enemy {k + 1}", (x + 4 * (k - (kills - 1) / 2), y + 1, z), (0.8, 0.15, 0.1, 1),
