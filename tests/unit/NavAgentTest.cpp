@@ -225,6 +225,15 @@ TEST_F(NavAgentTest, AChaserSettingItsDestinationEveryFrameCatchesUp) {
     }
     EXPECT_LE(glm::distance(a->object().position(), hero), 1.5f + 0.5f) << "caught up";
     EXPECT_LT(pendingFrames, 60) << "re-aiming lets the search finish and slides the path's end";
+    EXPECT_LT(world().pathSearches(), 100) << "3,600 destinations, few whole paths";
+
+    // A target that leaps across the square each time is a new path each time.
+    const int64_t before = world().pathSearches();
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(a->setDestination(i % 2 ? Vec3(-50, 0, -50) : Vec3(50, 0, -50)));
+        Engine::frame();
+    }
+    EXPECT_EQ(world().pathSearches() - before, 20);
 }
 
 TEST_F(NavAgentTest, DestinationsThatCannotBeReachedAreRefused) {

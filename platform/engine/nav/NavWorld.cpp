@@ -351,6 +351,7 @@ bool NavWorld::requestMove(NavAgent& a) {
         a.remaining_ = 0;
         return false;
     }
+    ++pathSearches_;
     a.path_ = NavAgent::Path::Pending;
     a.pathEnd_ = p;
     a.remaining_ = INFINITY;
@@ -396,6 +397,7 @@ bool NavWorld::requestDestination(NavAgent& a, Vec3 d) {
         }
     }
     if (!crowd_->requestMoveTarget(a.crowdIndex_, ref, &p.x)) return false;
+    ++pathSearches_;
     a.path_ = NavAgent::Path::Pending;
     a.pathEnd_ = p;
     a.remaining_ = INFINITY;

@@ -53,6 +53,9 @@ class NavWorld : public SceneSystem {
     // ---- the crowd
     int agentCount() const { return agentCount_; }  // agents in the crowd
     int crowdCapacity() const { return capacity_; }
+    // Whole paths asked of the crowd since the scene began: a chaser re-aimed every frame should ask for
+    // few, since a target that creeps slides the end of the path it has.
+    int64_t pathSearches() const { return pathSearches_; }
 
     // NavAgent's side.
     void attach(NavAgent& a);
@@ -93,6 +96,7 @@ class NavWorld : public SceneSystem {
     int capacity_ = 0;
     float agentRadius_ = 0.5f;  // the bake's
     int agentCount_ = 0;
+    int64_t pathSearches_ = 0;
     uint64_t key_ = 0;
     bool tried_ = false;  // key_ has been baked (or found empty) at least once
     bool dirty_ = false;
