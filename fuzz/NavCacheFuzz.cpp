@@ -10,6 +10,7 @@
 #include "fuzz/FuzzHelp.h"
 #include "platform/engine/nav/NavCache.h"
 #include "platform/engine/nav/NavMesh.h"
+#include "platform/engine/nav/NavWorld.h"
 
 using namespace sky;
 
@@ -45,8 +46,7 @@ void walk(const NavMesh& mesh) {
     p.maxSpeed = 6.0f;
     p.collisionQueryRange = 2.4f;
     p.pathOptimizationRange = 12.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.updateFlags = NavWorld::kCrowdUpdateFlags;  // steered as the game's agents are
     const dtQueryFilter filter = NavMesh::filter(kNavAllAreas);
     const Vec3 ends[][2] = {{lo, hi}, {{lo.x, mid.y, hi.z}, {hi.x, mid.y, lo.z}}, {mid, lo}};
     for (const auto& e : ends) {

@@ -60,8 +60,7 @@ dtCrowdAgentParams paramsOf(const NavAgent& a) {
     p.collisionQueryRange = std::max(a.radius(), 0.1f) * 12.0f;
     p.pathOptimizationRange = std::max(a.radius(), 0.1f) * 30.0f;
     p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
-                    DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    p.updateFlags = NavWorld::kCrowdUpdateFlags;
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
     p.userData = nullptr;

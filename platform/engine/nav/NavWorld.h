@@ -11,6 +11,8 @@
 // Log lines: "navmesh: baking N triangles", "navmesh: done in X ms, P polygons",
 // "navmesh: loaded from cache (PATH), P polygons", "navmesh: cache PATH unusable (REASON), rebaking",
 // "navmesh: bake failed: REASON".
+#include <recastnavigation/DetourCrowd.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,6 +31,13 @@ class NavAgent;
 
 class NavWorld : public SceneSystem {
   public:
+    // How the crowd steers every agent. No visibility shortcuts: they run Detour's own ray walk, which a
+    // hostile cached mesh can send round in circles for ever; the corridor's corners and the topology pass
+    // still straighten the path.
+    static constexpr unsigned char kCrowdUpdateFlags = DT_CROWD_ANTICIPATE_TURNS |
+                                                       DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
+                                                       DT_CROWD_OPTIMIZE_TOPO;
+
     explicit NavWorld(Scene& scene);
     ~NavWorld() override;
 
