@@ -31,7 +31,7 @@ struct UiSystem::Visitor {
     virtual void object(const Object& o, const Rect& r, Widget* const* widgets, int count) = 0;
 };
 
-UiSystem::UiSystem(Scene& scene) : scene_(scene), screen_(Canvas::kReference) {
+UiSystem::UiSystem(Scene& /*scene*/) : screen_(Canvas::kReference) {
     registered_.reserve(8);
     canvases_.reserve(8);
     deferred_.reserve(8);

@@ -101,7 +101,6 @@ class UiSystem : public SceneSystem {
     Pointer* find(int64_t id);
     void release(Pointer& p, bool tap, Vec2 pixel, Vec2 screen, Widget** acted);
 
-    Scene& scene_;
     std::vector<Handle<Canvas>> registered_;
     std::vector<const Canvas*> canvases_;  // this frame's, sorted; capacity kept
     std::vector<Deferred> deferred_;       // the dialogs met while walking; capacity kept
