@@ -21,6 +21,7 @@ GENERATORS = [
                                  "VehicleSelection.json"]),
     ("make_gameplay_scene.py", "GamePlay.json", ["GamePlay.json"]),
     ("make_city.py", "templates/City.json", ["templates/City.json"]),
+    ("make_enemy_templates.py", "", [f"templates/{k}.json" for k in ("IceMonster", "Orc", "Punk", "Gangster")]),
 ]
 
 

@@ -51,23 +51,26 @@ def city():
 # ---- story levels -------------------------------------------------------------------------------------
 
 # level: (where the hero starts, where its enemies or the injured stand, kill target or None for a rescue,
-# enemy tag). The places are the city's (tools/city_layout.py), as the objective texts name them.
+# enemy kind: a brawler template of tools/make_enemy_templates.py, or a tag for a stand-in). The places are the
+# city's (tools/city_layout.py), as the objective texts name them.
 S = city_map.SPOTS
 LEVELS = {
-    1: (S["public_square"], (-120, 0, -132), 2, "Enemy"),
+    1: (S["public_square"], (-120, 0, -132), 2, "IceMonster"),
     2: (S["fire_site"], S["injured_fire"], None, None),
-    3: (S["shanti_front"], city_map.SHANTI_ROOF, 3, "Enemy"),  # on the roof: the rope takes him up
-    4: (S["market_square"], (-40, 0, -112), 3, "Enemy"),
+    3: (S["shanti_front"], city_map.SHANTI_ROOF, 3, "Orc"),  # on the roof: the rope takes him up
+    4: (S["market_square"], (-40, 0, -112), 3, "Punk"),
     5: (S["accident_site"], S["injured_accident"], None, None),
-    6: (S["outside_city"], (255, 0, 56), 4, "Enemy"),
-    7: (S["old_castle"], (-80, 0, 256), 5, "Enemy"),
-    8: (S["andiville"], (-184, 0, -160), 5, "Enemy"),
+    6: (S["outside_city"], (255, 0, 56), 4, "IceMonster"),
+    7: (S["old_castle"], (-80, 0, 256), 5, "Orc"),
+    8: (S["andiville"], (-184, 0, -160), 5, "Gangster"),
     9: (S["farm_fire"], S["injured_farm"], None, None),
     10: (S["shanti_side"], (80, 0, 46), 2, "robot"),
     11: (S["army_base"], (240, 0, -240), 4, "robot"),
     12: (S["city_center"], (0, 0, 56), 3, "robot"),
     13: (S["farm_fields"], (262, 0, 266), 5, "robot"),
 }
+BRAWLER_KINDS = ("IceMonster", "Orc", "Punk", "Gangster")
+ENEMY_SPACING = 5  # metres between the enemies of a level, standing in a row across its spot
 HOSPITAL_DROP = city_map.HOSPITAL_DROP
 
 
@@ -113,13 +116,23 @@ def rammable_cars(n, at):
     return [obj("Rammable Cars", *cars, pos=(x, y, z - 12))]  # the street between them is clear
 
 
+def enemies(kind, count, at, id_prefix, spacing):
+    """A row of `count` enemies across `at`, ids id_prefix + 1, 2, ...: brawlers of a kind stand on their
+    feet there (their origin a metre up)."""
+    x, y, z = at
+    row = [(x + spacing * (i - (count - 1) / 2), y + 1, z) for i in range(count)]
+    if kind in BRAWLER_KINDS:
+        return [copy(kind, f"Enemy {i + 1}", id=f"{id_prefix}{i + 1}", pos=p) for i, p in enumerate(row)]
+    return [marker(f"Enemy {i + 1}", p, (0.8, 0.15, 0.1, 1), tag=kind, id=f"{id_prefix}{i + 1}",
+                   comps=[point_arrow()]) for i, p in enumerate(row)]
+
+
 def levels():
     contents, starts = [], []
     for n, (start, at, kills, tag) in LEVELS.items():
         x, y, z = at
         if kills:
-            parts = [marker(f"Enemy {i + 1}", (x + 5 * (i - (kills - 1) / 2), y + 1, z), (0.8, 0.15, 0.1, 1),
-                            tag=tag, comps=[point_arrow()]) for i in range(kills)]
+            parts = enemies(tag, kills, (x, y, z), f"enemy{n}_", ENEMY_SPACING)
             if n == RAM_LEVEL:
                 parts += rammable_cars(n, (x, y, z))
         else:
@@ -138,14 +151,14 @@ MISSION_PLACES = city_map.MISSION_PLACES
 # The free missions: (mission number, whose kill target is the number of enemies, where they stand, what
 # the offer says). At least seven: the loader places the first seven, later ones come one by one.
 FREE_MISSIONS = [
-    (1, (-100, 0, 60), "Two punks are robbing a shop. Beat them!"),
-    (3, (100, 0, -60), "Three gangsters guard a van by the towers. Take them down!"),
-    (4, (-150, 0, -30), "Ice monsters crawled out of the sewers. Stop the three of them!"),
-    (6, (20, 0, 140), "Four orcs broke into the park. Drive them off!"),
-    (7, (-130, 0, 150), "Five punks are smashing cars by the hospital. Stop them!"),
-    (10, (20, 0, -190), "Thieves are racing to the south avenue. Get there first!"),
-    (11, (-200, 0, -100), "Four ice monsters freeze Andiville's streets. Beat them!"),
-    (12, (100, 0, 190), "Three orcs wait at the north bridge. Take them down!"),
+    (1, (-100, 0, 60), "Punk", "Two punks are robbing a shop. Beat them!"),
+    (3, (100, 0, -60), "Gangster", "Three gangsters guard a van by the towers. Take them down!"),
+    (4, (-150, 0, -30), "IceMonster", "Ice monsters crawled out of the sewers. Stop the three of them!"),
+    (6, (20, 0, 140), "Orc", "Four orcs broke into the park. Drive them off!"),
+    (7, (-130, 0, 150), "Punk", "Five punks are smashing cars by the hospital. Stop them!"),
+    (10, (20, 0, -190), None, "Thieves are racing to the south avenue. Get there first!"),
+    (11, (-200, 0, -100), "IceMonster", "Four ice monsters freeze Andiville's streets. Beat them!"),
+    (12, (100, 0, 190), "Orc", "Three orcs wait at the north bridge. Take them down!"),
 ]
 
 
@@ -154,23 +167,20 @@ RACE_MISSION = 10
 
 
 def mission_content(i):
-    number, (x, y, z), _ = FREE_MISSIONS[i]
+    number, (x, y, z), kind, _ = FREE_MISSIONS[i]
     if number == RACE_MISSION:
         return obj(f"Mission Content {i + 1}",
                    marker("Finish", (x, y + 0.5, z), (0.1, 0.9, 0.9, 1), tag="ways", id=f"ways{i + 1}",
                           comps=[trigger(4), objective()]),
                    id=f"missionContent{i + 1}", active=False)
-    kills = GAME_TARGETS[number]
-    return obj(f"Mission Content {i + 1}",
-               *[marker(f"Enemy {k + 1}", (x + 4 * (k - (kills - 1) / 2), y + 1, z), (0.8, 0.15, 0.1, 1),
-                        tag="Enemy", comps=[point_arrow()]) for k in range(kills)],
+    return obj(f"Mission Content {i + 1}", *enemies(kind, GAME_TARGETS[number], (x, y, z), f"missionEnemy{i + 1}_", 4),
                id=f"missionContent{i + 1}", active=False)
 
 
 def starter(i):
     """A starter template: the hand-written body, its trigger and its own offer panel, whose buttons reach the
     copy they belong to (the loader spawns copies of it)."""
-    number, _, says = FREE_MISSIONS[i]
+    number, _, _, says = FREE_MISSIONS[i]
     offer = canvas("OfferCanvas",
                    panel("OfferPanel",
                          text("OfferText", "", id=f"offerTxt{i + 1}", pos=(0, 90), size=(800, 200), font=44),
