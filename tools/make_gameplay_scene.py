@@ -345,8 +345,28 @@ def cameras():
 CONTROL_TEXT = (0.05, 0.05, 0.1, 1)  # dark labels on the pale, half-clear control faces
 
 
+def hero_health():
+    """The hero's health at the top left of the on-foot screen, and the red that flashes over the screen
+    when he is hit (it takes no taps)."""
+    flash = obj("HurtFlash", id="hurtFlash", comps=[rect(stretch=True),
+                                                   comp("Image", color=[0.85, 0.05, 0.05, 0], raycastTarget=False)])
+    bar = obj("HeroHealth",
+              obj("Back", comps=[rect(size=(420, 44)), comp("Image", color=[0.05, 0.05, 0.08, 0.75],
+                                                           raycastTarget=False)]),
+              obj("Fill", id="heroHealthFill",
+                  comps=[rect(size=(408, 32)), comp("Image", color=[0.85, 0.12, 0.1, 1], fillMethod=1,
+                                                   fillAmount=1, raycastTarget=False)]),
+              text("Label", "", id="heroHealthTxt", size=(408, 44), font=30),
+              id="heroHealth",
+              comps=[rect((0, 1), (170, -50), (420, 44)),
+                     comp("HeroHealthBar", gpm=GPM, fill="#heroHealthFill", label="#heroHealthTxt",
+                          hurtFlash="#hurtFlash")])
+    return flash, bar
+
+
 def main_canvas():
-    controls = obj("PlayerCanvas",
+    flash, health = hero_health()
+    controls = obj("PlayerCanvas", health,
                    image("MoveJoyStick", id="moveJoyStick", anchor=(0, 0), pos=(260, 260), size=(320, 320),
                          color=(1, 1, 1, 0.25), comps=[comp("Joystick", horizontalAxis="Horizontal",
                                                             verticalAxis="Vertical", handleRange=100)]),
@@ -400,7 +420,7 @@ def main_canvas():
                  id="dialog", active=False,
                  comps=[rect(stretch=True), comp("Modal"), comp("DialogScript", dialogText="#dialogText")])
     return canvas("MainCanvas",
-                  controls,
+                  flash, controls,
                   image("Minimap", id="minimap", anchor=(1, 1), pos=(-40, -40), size=(320, 320),
                         color=(0.2, 0.3, 0.25, 0.8)),
                   obj("CoinBar",
