@@ -291,6 +291,9 @@ def hero():
                                          startColor=[0.8, 0.9, 1, 0.8])]),
                obj("RopeSound", comps=[comp("AudioSource", id="graplingSound", clip="rope", loop=True,
                                             playOnAwake=False)]),
+               # The melee power strike's reach: enemies inside it are struck on "A".
+               obj("PowerReach", id="powerReach", layer=HERO_LAYER,
+                   comps=[comp("SphereCollider", isTrigger=True, radius=1.8)]),
                obj("KickHitBox", id="kickHitBox", pos=(0, -0.2, 0.7), active=False,
                    comps=[comp("BoxCollider", isTrigger=True, size=[0.8, 0.8, 0.8]),
                           comp("KickHitBox", damage=25)]),
@@ -303,7 +306,8 @@ def hero():
                            kickHitBox="#kickHitBox"),
                       comp("HeroStafing"),
                       rope,
-                      comp("PlayerDeath")])
+                      comp("PlayerDeath"),
+                      comp("Player", gpm=GPM, superPower="@SuperPower")])
 
 
 TANK_AT = tuple(a + b for a, b in zip(city_map.SPOTS["tank_park"], (0, 1.2, 0)))
@@ -402,14 +406,17 @@ def main_canvas():
                           pos=(480, -150), size=(100, 60)),
                    # The powers by the names the power shop gives them; every control clears the banner. The
                    # powers bind them once they are built.
+                   # The powers by the names the power shop gives them, hidden until the controller shows the
+                   # active one; every control clears the banner.
                    button("AirThrowButton", "Air Power", id="airThrowBtn", anchor=(1, 0), pos=(-620, 180),
-                          size=(140, 140)),
-                   button("FireFromAboveButton", "Fire Power", id="fireFromAboveBtn", anchor=(1, 0),
-                          pos=(-620, 340), size=(140, 140)),
-                   button("HaduKinButton", "Snow Power", id="haduKinBtn", anchor=(1, 0), pos=(-780, 180),
-                          size=(140, 140)),
-                   button("ElectroKinButton", "Electric Power", id="electroKinBtn", anchor=(1, 0),
-                          pos=(-780, 340), size=(140, 140)),
+                          size=(140, 140), active=False, press=[call("toggleAirThrow", "true")],
+                          release=[call("toggleAirThrow", "false")]),
+                   button("FireFromAboveButton", "Fire Power", call("showHadukin2"), id="fireFromAboveBtn",
+                          anchor=(1, 0), pos=(-620, 180), size=(140, 140), active=False),
+                   button("HaduKinButton", "Snow Power", call("showHadukin"), id="haduKinBtn", anchor=(1, 0),
+                          pos=(-620, 180), size=(140, 140), active=False),
+                   button("ElectroKinButton", "Electric Power", call("showHadukin3"), id="electroKinBtn",
+                          anchor=(1, 0), pos=(-620, 180), size=(140, 140), active=False),
                    id="playerCanvas", comps=[rect(stretch=True)])
     dialog = obj("Dialog",
                  obj("DialogBox", id="dialogBox",
@@ -527,12 +534,10 @@ def store_canvas():
 # ---- powers -------------------------------------------------------------------------------------------
 
 def powers():
-    def fx(name, id, color):
-        return obj(name, id=id, active=False, comps=[comp("MeshRenderer", shape=SPHERE, color=list(color))])
-    return [fx("AirThrowPower", "airThrowPower", (0.8, 0.9, 1, 0.6)),
-            fx("FireFromAbove", "fireFromAboveObj", (1, 0.4, 0.05, 1)),
-            fx("HaduKin", "haduKinObj", (0.3, 0.7, 1, 1)),
-            fx("ElectroKin", "electroKinObj", (0.7, 0.7, 1, 1))]
+    """The air power's object (the throw is the hero's animation); the other powers' effects are templates
+    (scenes/templates/HaduKin, FireFromAbove, ElectroKin), built from the effects kit's fire projectiles."""
+    return [obj("AirThrowPower", id="airThrowPower", active=False,
+                comps=[comp("MeshRenderer", shape=SPHERE, color=[0.8, 0.9, 1, 0.6])])]
 
 
 # ---- the two managers ---------------------------------------------------------------------------------
@@ -558,6 +563,9 @@ WIRING_BY_HAND = {
     "injuredCivilian": [f"#injuredCivilian{i + 1}" for i in range(3)],
     "storeCanvas": ["#storeCanvas", "#storeCostumePanel", "#storePowerPanel"],
     "dialogScript": "#dialog",
+    "haduKinObj": "@HaduKin",
+    "fireFromAboveObj": "@FireFromAbove",
+    "electroKinObj": "@ElectroKin",
 }
 
 
@@ -582,7 +590,7 @@ def check_ids(objects, fields):
     """Every "#id" the controller is wired to names an object or component of the scene."""
     found = ids_in(objects)
     refs = [r for v in fields.values() for r in (v if isinstance(v, list) else [v])]
-    missing = sorted({r[1:] for r in refs if r[1:] not in found})
+    missing = sorted({r[1:] for r in refs if r.startswith("#") and r[1:] not in found})
     if missing:
         sys.exit(f"make_gameplay_scene: the controller is wired to ids the scene lacks: {', '.join(missing)}")
 

@@ -10,7 +10,7 @@
 // (game/hero, game/flow, game/vehicles) in a file GamePlayManagerFEATURE.cpp that defines them and adds
 // them to the reflection with SKY_REFLECT_MORE, so buttons, delayed calls and the console reach them. A
 // feature folder may include game/flow; game/flow includes no feature folder: the controller reaches a
-// feature's steps (the powers' loadPowerSystem) only by named message, which nobody may answer yet.
+// feature's steps (the powers' loadPowerSystem) only by named message.
 //
 // States: playing (adCheck and oneTimeCheck clear) -> completion or game over scheduled (oneTimeCheck,
 // 1 s of game time) -> completed or failed (adCheck). Story mode stays there until a scene load; free mode
@@ -112,6 +112,18 @@ class GamePlayManager : public Component {
     void toggleSprint(bool val);         // sprint held
     void toggleResetGrapling(bool val);  // the rope's reset request
     void camDistance();                  // the follow camera: its slider's distance, then kCamDistance
+
+    // ---- the super powers (game/hero/GamePlayManagerPowers.cpp)
+    void loadPowerSystem();  // shows the active power's button
+    void showHadukin();      // power 2's cast begins
+    void showHadukin2();     // power 3's
+    void showHadukin3();     // power 4's
+    void hadukin(bool val);  // power 2's other binding: true casts
+    void ResetHadukin();     // the cast ends: the effect is spawned
+    void ResetHadukin2();
+    void ResetHadukin3();
+    void toggleAirThrow(bool val);                        // the air power held
+    void spawnPowerEffect(const Handle<Object>& effect);  // at haduKinPOS, for 15 s
 
     // ---- objectives (game/flow/GamePlayManagerObjectives.cpp)
     void toggleInjuredCivilian(int val, bool shouldShow);  // show or hide injuredCivilian[val]

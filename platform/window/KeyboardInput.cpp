@@ -32,9 +32,10 @@ const B kBindings[] = {
     {SDLK_LSHIFT, "Shift", B::HoldWidget, 0, "SprintButton", "sprint (hold)"},
     {SDLK_RSHIFT, nullptr, B::HoldWidget, 0, "SprintButton", nullptr},
     {SDLK_r, "R", B::Self, 0, nullptr, "gun"},
-    {SDLK_1, "1", B::TapWidget, 0, "AirThrowButton", "Air Power (air throw)"},
-    {SDLK_2, "2", B::TapWidget, 0, "FireFromAboveButton", "Fire Power (fire from above)"},
-    {SDLK_3, "3", B::TapWidget, 0, "HaduKinButton", "Snow Power"},
+    // The powers by their number in the power shop; only the chosen one's button is on screen.
+    {SDLK_1, "1", B::HoldWidget, 0, "AirThrowButton", "Air Power (hold: throw)"},
+    {SDLK_2, "2", B::TapWidget, 0, "HaduKinButton", "Snow Power"},
+    {SDLK_3, "3", B::TapWidget, 0, "FireFromAboveButton", "Fire Power (fire from above)"},
     {SDLK_4, "4", B::TapWidget, 0, "ElectroKinButton", "Electric Power"},
     {SDLK_ESCAPE, "Escape", B::Back, 0, nullptr, "back"},
 };

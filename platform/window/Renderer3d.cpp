@@ -335,7 +335,7 @@ void Renderer3d::gatherLines(const Scene& scene, int mask) {
     for (const Handle<ParticleSystem>& h : ParticleSystem::enabledList().items()) {
         const ParticleSystem* ps = h.get();
         if (!ps || !seen(*ps)) continue;
-        for (const Particle& p : ps->particles()) {
+        for (const ParticleSystem::Particle& p : ps->particles()) {
             Vec4 c = ps->startColor;
             if (p.lifetime > 0) c.w *= 1.f - std::clamp(p.age / p.lifetime, 0.f, 1.f) * 0.7f;
             points_.push_back({p.position, c, p.size});

@@ -68,7 +68,7 @@ TEST_F(FxParticleCollisionTest, BouncingParticlesTurnBackWithTheirShareOfSpeed) 
     ps->emit(1);
     frames(5);
     ASSERT_EQ(ps->particleCount(), 1);
-    const Particle& p = ps->particles()[0];
+    const ParticleSystem::Particle& p = ps->particles()[0];
     EXPECT_NEAR(p.velocity.z, -5.f, 1e-3f);
     EXPECT_LT(p.position.z, 4.5f);
     EXPECT_EQ(wallLog->others.size(), 1u);

@@ -57,7 +57,7 @@ TEST_F(FxParticleSystemTest, ParticlesDieAtTheirLifetimeAndStoppedSystemsRunDry)
     ParticleSystem* ps = jet(10, 0.5f);
     frames(20);
     EXPECT_EQ(ps->particleCount(), 5) << "rate times lifetime";
-    for (const Particle& p : ps->particles()) EXPECT_LT(p.age, 0.5f);
+    for (const ParticleSystem::Particle& p : ps->particles()) EXPECT_LT(p.age, 0.5f);
     ps->stop();
     EXPECT_FALSE(ps->isEmitting());
     EXPECT_TRUE(ps->isPlaying()) << "its particles are still flying";
@@ -90,7 +90,7 @@ TEST_F(FxParticleSystemTest, MaxParticlesCapsEmissionWithoutReallocating) {
     ParticleSystem* ps = jet(100);
     ps->maxParticles = 3;
     frames(1);
-    const Particle* storage = ps->particles().data();
+    const ParticleSystem::Particle* storage = ps->particles().data();
     const size_t capacity = ps->capacity();
     EXPECT_GE(capacity, 3u);
     frames(20);
@@ -119,7 +119,7 @@ TEST_F(FxParticleSystemTest, ParticlesFlyAlongTheEmitterForwardUnderGravity) {
     ps->emit(1);
     frames(5);
     ASSERT_EQ(ps->particleCount(), 1);
-    const Particle& p = ps->particles()[0];
+    const ParticleSystem::Particle& p = ps->particles()[0];
     EXPECT_NEAR(glm::distance(p.position, Vec3(2, 2, 3)), 0, 1e-4f);
     EXPECT_NEAR(p.age, 0.5f, 1e-5f);
 
@@ -137,7 +137,7 @@ TEST_F(FxParticleSystemTest, ShapesStartParticlesInsideTheirVolume) {
     cone->coneAngle = 30.f;
     cone->startSpeed = 1.f;
     cone->emit(200);
-    for (const Particle& p : cone->particles()) {
+    for (const ParticleSystem::Particle& p : cone->particles()) {
         EXPECT_LE(glm::length(p.position), 2.f + 1e-4f);
         EXPECT_NEAR(p.position.z, 0.f, 1e-5f);
         EXPECT_GE(p.velocity.z, std::cos(30.f * 0.0174533f) - 1e-4f) << "within the cone";
@@ -147,7 +147,7 @@ TEST_F(FxParticleSystemTest, ShapesStartParticlesInsideTheirVolume) {
     ball->radius = 0.5f;
     ball->emit(200);
     float lowest = 1;
-    for (const Particle& p : ball->particles()) {
+    for (const ParticleSystem::Particle& p : ball->particles()) {
         EXPECT_LE(glm::length(p.position), 0.5f + 1e-4f);
         lowest = std::min(lowest, p.velocity.z);
     }

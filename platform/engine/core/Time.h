@@ -20,10 +20,16 @@ class Time {
     static void setFixedDeltaTime(double dt) { s().fixedDelta = dt > 0 ? dt : 0.02; }
     static int64_t frameCount() { return s().frames; }
     static bool inPhysicsStep() { return s().inPhysics; }
+    // Physics steps finished since the start (contacts delivered): code that moves bodies by hand waits
+    // for the next one to know the world has seen where it put them.
+    static int64_t physicsSteps() { return s().steps; }
 
     // Driven by the engine's frame loop.
     static void beginFrame(double unscaledDt);
-    static void setInPhysics(bool on) { s().inPhysics = on; }
+    static void setInPhysics(bool on) {
+        if (s().inPhysics && !on) ++s().steps;
+        s().inPhysics = on;
+    }
     static void reset();
 
   private:
@@ -31,6 +37,7 @@ class Time {
         double time = 0, delta = 0, unscaledTime = 0, unscaledDelta = 0, fixedDelta = 0.02;
         float scale = 1;
         int64_t frames = 0;
+        int64_t steps = 0;
         bool inPhysics = false;
     };
     static State& s();

@@ -26,19 +26,18 @@ namespace sky {
 
 enum class ParticleShape { Cone, Sphere };  // 0, 1 in scene files
 
-struct Particle {
-    Vec3 position;
-    Vec3 velocity;
-    float age;
-    float lifetime;
-    float size;
-};
-
 class ParticleSystem : public Component {
     SKY_COMPONENT(ParticleSystem, Component)
     int listSlot_ = -1;  // place in enabledList()
 
   public:
+    struct Particle {
+        Vec3 position;
+        Vec3 velocity;
+        float age;
+        float lifetime;
+        float size;
+    };
     using List = Roster<ParticleSystem, &ParticleSystem::listSlot_>;
     static List& enabledList();  // every enabled one on an active object, of any scene; the window draws them
 

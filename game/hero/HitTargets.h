@@ -1,0 +1,28 @@
+#pragma once
+// HitTargets: how the hero's projectiles and powers reach what they hit, by the target's kind: a brawler
+// ("Enemy"), a robot ("robot"), an AI character of the character kit ("Enemy2"), a vehicle's destructible
+// part ("Vehicle"). Each finds the target's component on the object hit or, for a part of a body, on the
+// nearest ancestor that has one; a target without one takes nothing.
+#include <string_view>
+
+#include "platform/engine/core/Component.h"
+
+namespace sky {
+
+struct HitTargets {
+    // "Untagged", "Vehicle", "grap", "Grass", "Enemy", "Enemy2", "robot": what a projectile stops at.
+    static bool stopsProjectile(const Object& o);
+    static bool isEnemy(const Object& o);  // "Enemy", "Enemy2" or "robot"
+
+    static void damageBrawler(Object& o, int amount);      // EnemyBrawler::Damage
+    static void damageRobot(Object& o, int amount);        // the robot's Damage
+    static void damageAiCharacter(Object& o, int amount);  // the kit character's current health, lowered
+    // Damage by the target's tag: brawler, AI character or robot; other tags take nothing.
+    static void damageEnemy(Object& o, int amount);
+
+    // Calls the vehicle's destructible operation (`explodeMissile`, `explode`) on the object or, with
+    // `upwards`, on the nearest ancestor that answers it. Whether one did.
+    static bool destroyVehicle(Object& o, std::string_view operation, bool upwards);
+};
+
+}  // namespace sky

@@ -1,0 +1,7 @@
+#include "platform/kits/fx/CollisionHandler.h"
+
+namespace sky {
+
+SKY_REGISTER(CollisionHandler)
+
+}  // namespace sky
