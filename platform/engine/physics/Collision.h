@@ -25,6 +25,7 @@ struct Collision {
     Object* object = nullptr;          // the other collider's object
     Collider* thisCollider = nullptr;  // our side: a child collider when the body's object receives the hook
     Vec3 relativeVelocity{0};          // the other side's velocity minus ours, as the step began
+    Vec3 otherVelocity{0};             // the other side's own velocity as the step began: how fast it came
     std::span<const ContactPoint> contacts;  // empty on exit
 
     Vec3 impulse() const {

@@ -208,7 +208,8 @@ void ContactTracker::send(Type type, bool trigger, Collider& self, Collider& oth
     rec.object = &other.object();
     rec.thisCollider = &self;
     auto velocity = [](const RigidBody* b) { return b ? b->stepVelocity_ : Vec3(0); };
-    rec.relativeVelocity = velocity(other.body_) - velocity(body);
+    rec.otherVelocity = velocity(other.body_);
+    rec.relativeVelocity = rec.otherVelocity - velocity(body);
     rec.contacts = std::span<const ContactPoint>(points, n);
     auto hook = [&](Component& c) {
         switch (type) {

@@ -11,6 +11,7 @@
 #include "platform/engine/core/Math.h"
 #include "platform/engine/physics/BulletMath.h"
 #include "platform/engine/physics/Collider.h"
+#include "platform/engine/physics/Joint.h"
 #include "platform/engine/physics/PhysicsActor.h"
 #include "platform/engine/physics/RigidBody.h"
 
@@ -107,6 +108,11 @@ PhysicsWorld::~PhysicsWorld() {
         c->place_ = Collider::Place::None;
         c->world_ = nullptr;
         c->body_ = nullptr;
+    }
+    for (Joint* j : joints_) {
+        unjoin(*j);
+        j->registered_ = false;
+        j->world_ = nullptr;
     }
     for (RigidBody* b : bodies_) {
         if (b->actor_ && b->actor_->inWorld) world_->removeRigidBody(b->rb());
@@ -329,7 +335,7 @@ void PhysicsWorld::writeBack() {
 // ---- placing colliders and building bodies
 
 void PhysicsWorld::settle() {
-    if (queued_.empty() && dirtyBodies_.empty() && !bodiesUnsorted_) return;
+    if (queued_.empty() && dirtyBodies_.empty() && !bodiesUnsorted_ && !jointsDue_) return;
     for (size_t i = 0; i < queued_.size(); ++i) {
         Collider* c = queued_[i];
         c->queued_ = false;
@@ -348,6 +354,7 @@ void PhysicsWorld::settle() {
         rebuildBody(*b);
     }
     dirtyBodies_.clear();
+    if (jointsDue_) settleJoints();
 }
 
 void PhysicsWorld::queue(Collider& c) {
@@ -518,6 +525,8 @@ void PhysicsWorld::rebuildBody(RigidBody& b) {
         rb->activate(true);
     }
     rb->updateInertiaTensor();
+    ++b.builds_;
+    jointsDue_ = true;
     b.kinematicInBullet_ = b.kinematic_;
     b.awake_ = true;
     a.dynamic = !b.kinematic_;
@@ -570,6 +579,12 @@ void PhysicsWorld::addBody(RigidBody& b) {
 
 void PhysicsWorld::removeBody(RigidBody& b) {
     if (!b.registered_) return;
+    // No constraint may outlive the Bullet body it holds.
+    if (b.joints_ > 0)
+        for (Joint* j : joints_)
+            if (j->bodyA_ == &b || j->bodyB_ == &b) unjoin(*j);
+    ++b.builds_;
+    jointsDue_ = true;
     PhysicsActor& a = *b.actor_;
     removeFromBullet(a);
     clearCompound(*a.compound);
@@ -632,6 +647,75 @@ void PhysicsWorld::removeCollider(Collider& c, bool hooks) {
 
 void PhysicsWorld::colliderChanged(Collider& c) {
     queue(c);
+}
+
+// ---- joints
+
+void PhysicsWorld::addJoint(Joint& j) {
+    if (j.registered_) return;
+    j.world_ = this;
+    j.registered_ = true;
+    j.index_ = static_cast<int>(joints_.size());
+    joints_.push_back(&j);
+    jointsDue_ = true;
+}
+
+void PhysicsWorld::removeJoint(Joint& j) {
+    if (!j.registered_) return;
+    unjoin(j);
+    Joint* last = joints_.back();
+    joints_[j.index_] = last;
+    last->index_ = j.index_;
+    joints_.pop_back();
+    j.index_ = -1;
+    j.registered_ = false;
+}
+
+void PhysicsWorld::settleJoints() {
+    jointsDue_ = false;
+    for (Joint* j : joints_) {
+        RigidBody* a = j->getComponent<RigidBody>();
+        RigidBody* b = j->connectedBody.get();
+        auto ready = [this](const RigidBody* r) {
+            return r && r->registered_ && r->world_ == this && r->actor_->inWorld;
+        };
+        const bool want =
+            a && b && a != b && ready(a) && ready(b) && (a->actor_->dynamic || b->actor_->dynamic);
+        if (j->constraint_ && (!want || j->bodyA_ != a || j->bodyB_ != b || j->buildA_ != a->builds_ ||
+                               j->buildB_ != b->builds_))
+            unjoin(*j);
+        if (want && !j->constraint_) join(*j, *a, *b);
+    }
+}
+
+void PhysicsWorld::join(Joint& j, RigidBody& a, RigidBody& b) {
+    // The pivot: the joint's object at `anchor`, turned so that the frame's pin axis is `axis`.
+    const Pose p = worldPose(j.object());
+    Vec3 pin(0);
+    pin[j.pinAxis()] = 1;
+    const Vec3 axis = normalizeSafe(j.axis);
+    const Quat turn = axis == Vec3(0) ? Quat(1, 0, 0, 0) : fromToRotation(pin, axis);
+    const btTransform pivot = toBt(p.pos + p.rot * (p.scale * j.anchor), p.rot * turn);
+    btRigidBody& ra = *a.rb();
+    btRigidBody& rb = *b.rb();
+    j.constraint_ =
+        j.make(ra, rb, ra.getWorldTransform().inverse() * pivot, rb.getWorldTransform().inverse() * pivot);
+    world_->addConstraint(j.constraint_.get(), true);
+    j.bodyA_ = &a;
+    j.bodyB_ = &b;
+    j.buildA_ = a.builds_;
+    j.buildB_ = b.builds_;
+    ++a.joints_;
+    ++b.joints_;
+}
+
+void PhysicsWorld::unjoin(Joint& j) {
+    if (!j.constraint_) return;
+    world_->removeConstraint(j.constraint_.get());
+    j.constraint_.reset();
+    if (j.bodyA_) --j.bodyA_->joints_;
+    if (j.bodyB_) --j.bodyB_->joints_;
+    j.bodyA_ = j.bodyB_ = nullptr;
 }
 
 // ---- ignored pairs and layers

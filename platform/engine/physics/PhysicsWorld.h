@@ -28,6 +28,7 @@ class btSequentialImpulseConstraintSolver;
 namespace sky {
 
 class Collider;
+class Joint;
 class RigidBody;
 struct PhysicsActor;
 struct Pose;
@@ -63,11 +64,13 @@ class PhysicsWorld final : public SceneSystem {
     size_t bodyCount() const { return bodies_.size(); }
     size_t colliderCount() const { return colliders_.size(); }
     size_t openContactCount() const { return contacts_.openCount(); }
+    size_t jointCount() const { return joints_.size(); }
 
   private:
     friend class Collider;
     friend class RigidBody;
     friend class ContactTracker;
+    friend class Joint;
     class Dispatcher;
     struct PairFilter;
     struct IgnorePair {
@@ -84,6 +87,11 @@ class PhysicsWorld final : public SceneSystem {
     void colliderChanged(Collider& c);
     void dropIgnores(Collider& c);  // it is destroyed
     void settle();                  // placements and rebuilds that are due
+    void addJoint(Joint& j);
+    void removeJoint(Joint& j);
+    void settleJoints();  // constraints built for the bodies as they are now, dropped where not wanted
+    void join(Joint& j, RigidBody& a, RigidBody& b);
+    void unjoin(Joint& j);
 
     void sync(bool step);
     void syncPoses(bool step);
@@ -120,6 +128,8 @@ class PhysicsWorld final : public SceneSystem {
     std::vector<RigidBody*> dirtyBodies_;
     std::vector<Collider*> scratch_;
     std::vector<IgnorePair> ignores_;  // sorted
+    std::vector<Joint*> joints_;
+    bool jointsDue_ = false;  // a joint or a body changed since the joints were last looked at
     ContactTracker contacts_;
     Vec3 gravity_;
     bool pendingMoves_ = false;

@@ -87,6 +87,7 @@ class RigidBody : public Component {
     friend class PhysicsWorld;
     friend class ContactTracker;
     friend class Collider;
+    friend class Joint;
 
     btRigidBody* rb() const;
     btRigidBody* pushable();  // the Bullet body, built and placed, when forces apply to it
@@ -119,6 +120,8 @@ class RigidBody : public Component {
     Vec3 movePos_{0};
     Quat moveRot_{1, 0, 0, 0};
     Vec3 stepVelocity_{0};  // as the current step began, for contact records
+    uint32_t builds_ = 0;   // Bullet body rebuilt or taken out: joints on it are built again
+    int joints_ = 0;        // constraints in the world that hold this body
 };
 
 }  // namespace sky
