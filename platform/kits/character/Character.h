@@ -4,6 +4,8 @@
 //   HeroController   the hero's movement (dynamic capsule), jump, health, hit reaction, kick and death
 //   FollowCamera     the hero's third-person camera: orbit from look input, distance, pulled in by walls
 //   KickHitBox       the kick's trigger: "kickDamage" to each "Enemy" it touches
+//   Ragdoll          bodies, colliders and joints on a rig's bones, kinematic until a hit frees them
 #include "platform/kits/character/FollowCamera.h"
 #include "platform/kits/character/HeroController.h"
 #include "platform/kits/character/KickHitBox.h"
+#include "platform/kits/character/Ragdoll.h"
