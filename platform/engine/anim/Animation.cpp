@@ -15,7 +15,22 @@ void Animation::reflect(Reflector<Animation>& r) {
     r.property("clips", &Animation::clipList, &Animation::setClipList)
         .field("clip", &Animation::clip)
         .field("playAutomatically", &Animation::playAutomatically)
-        .field("wrapMode", &Animation::wrapMode);
+        .field("wrapMode", &Animation::wrapMode)
+        .property("playing", &Animation::playingList, &Animation::refusePlaying);
+}
+
+std::string Animation::playingList() const {
+    std::string out;
+    for (const Slot& s : clips_) {
+        if (!s.clip.playing) continue;
+        if (!out.empty()) out += ", ";
+        out += s.clip.name;
+    }
+    return out;
+}
+
+void Animation::refusePlaying(std::string s) {
+    if (created() && s != playingList()) Log::warning(where() + ": Animation.playing is read-only");
 }
 
 void Animation::onEnable() {

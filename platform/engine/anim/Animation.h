@@ -57,6 +57,8 @@ class Animation : public Component {
     bool hasClip(std::string_view name) const { return getClip(name) != nullptr; }
     size_t clipCount() const { return clips_.size(); }
     size_t queued() const { return queue_.size(); }
+    // The clips playing now, in clip order, ", " between (reflected read-only as `playing`).
+    std::string playingList() const;
 
     // ---- driven by AnimWorld
     void advance(float dt);
@@ -76,6 +78,7 @@ class Animation : public Component {
     void halt(Slot& s);
     void playNow(Slot& s);
     std::string where() const;
+    void refusePlaying(std::string s);
 
     std::vector<Slot> clips_;
     std::vector<int> queue_;
