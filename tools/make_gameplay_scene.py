@@ -88,14 +88,45 @@ def objective(**fields):
 RESCUES = {2: 0, 5: 1, 9: 2}
 
 
+def civilian(name, pos, rot, id=None, active=True):
+    """A civilian on the human rig, standing straight (no animator): rotated, he lies on the ground or over
+    the hero's shoulder."""
+    return obj(name, copy("HumanRig", "Body"), id=id, pos=pos, rot=rot, active=active,
+               comps=[comp("SkinnedMeshRenderer", materials=["Civilian shirt", "Skin", "Denim", "Hair"]),
+                      comp("Rig", height=1.75, build=1.0)])
+
+
+# Each rescue's site: flames on the building that burns (levels 2 and 9; the accident's wrecks are the
+# city's own), rising from where they stand.
+SITE_FIRES = {2: [(39.6, 1.5, -126), (39.6, 6, -132), (27, 18.2, -130), (33, 18.2, -124)],
+              9: [(205, 10.2, 232), (200, 10.2, 229), (208, 1.5, 224.6)]}
+
+
+def flames(n, at):
+    """The fire, one group standing where the injured lies (the level's places are all on the ground), its
+    flames where SITE_FIRES has them."""
+    if n not in SITE_FIRES:
+        return []
+    x, y, z = at
+    return [obj("Fire", *[obj(f"Flames{i + 1}", id=f"flames{n}_{i + 1}", pos=(fx - x, fy - y, fz - z),
+                              rot=(-90, 0, 0),
+                              comps=[comp("ParticleSystem", emissionRate=30, startLifetime=1.1, startSpeed=2.5,
+                                          startSize=0.9, startColor=[1, 0.45, 0.05, 0.85], coneAngle=20,
+                                          radius=1.5, gravityModifier=-0.2, maxParticles=60)])
+                          for i, (fx, fy, fz) in enumerate(SITE_FIRES[n])], pos=at)]
+
+
 def rescue(n, at):
     x, y, z = at
     beacon = obj("Hospital Beacon", id=f"hospitalBeacon{n}", pos=(0, 6, 0), active=False,
                  comps=[comp("MeshRenderer", shape=SPHERE, color=[0.2, 0.9, 0.3, 1]), objective()])
+    # He lies on his back, his feet towards +z, his middle on the marker.
+    lying = civilian("Lying", (0, -0.35, 0.85), (-90, 0, 0))
     return [marker("Hospital Drop", HOSPITAL_DROP, (0.2, 0.9, 0.3, 1), beacon, tag="end", id=f"hospitalDrop{n}",
                    comps=[trigger(4), objective(hitCount=RESCUES[n])]),
-            marker("Injured Civilian", (x, y + 0.5, z), (0.95, 0.8, 0.2, 1), tag="next", id=f"injured{n}",
-                   comps=[trigger(), objective(explosion=f"#hospitalBeacon{n}", hitCount=RESCUES[n])])]
+            obj("Injured Civilian", lying, tag="next", id=f"injured{n}", pos=(x, y + 0.5, z),
+                comps=[trigger(), objective(explosion=f"#hospitalBeacon{n}", hitCount=RESCUES[n])]),
+            *flames(n, at)]
 
 
 # Level 7's street holds cars the hero (or another car) wrecks by ramming them.
@@ -271,8 +302,9 @@ def hero():
     the rig that is his body."""
     body, (skin, rig, animator) = menu_panels.hero_body()
     rig["fields"].update(attachments=["#hand"], attachTo=["RightHand"])  # the rope leaves from his palm
-    civilians = [marker(f"Carried Civilian {i + 1}", (0.6, 0.4, 0.3), (0.95, 0.8, 0.2, 1), active=False,
-                        id=f"injuredCivilian{i + 1}") for i in range(3)]
+    # The rescued civilian over his right shoulder, head down his back.
+    civilians = [civilian(f"Carried Civilian {i + 1}", (0.3, 0.62, 0.85), (-90, 0, 0), active=False,
+                          id=f"injuredCivilian{i + 1}") for i in range(3)]
     rope = comp("GrapplingHook", cam="#mainCam", whatToGrapple=1 << GRAPPLE_LAYER, maxDistance=150, speed=5,
                 hand="#hand", player="#player", LR="#rope", leftHandIK="#leftHandIK", playerRayDistance=3,
                 moveJoyStick="#moveJoyStick", crawlJoyStick="#crawlJoyStick", bringPosition="#bringPosition",
@@ -280,7 +312,7 @@ def hero():
     return obj("Hero",
                obj("haduKinPOS", id="haduKinPOS", pos=(0.4, 1.2, 0.8)),
                arrow(),
-               *civilians, body,
+               body, *civilians,  # his own rig first: his Rig takes the first "Hips" it meets below him
                obj("Hand", id="hand", pos=(0, -0.09, 0.03)),  # in the right hand
                obj("LeftHandIK", id="leftHandIK", pos=(-0.35, 0.7, 0.6)),
                obj("BringPosition", id="bringPosition", pos=(0.3, 0.3, 1.5)),
