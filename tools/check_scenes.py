@@ -22,7 +22,24 @@ GENERATORS = [
     ("make_gameplay_scene.py", "GamePlay.json", ["GamePlay.json"]),
     ("make_city.py", "templates/City.json", ["templates/City.json"]),
     ("make_enemy_templates.py", "", [f"templates/{k}.json" for k in ("IceMonster", "Orc", "Punk", "Gangster")]),
+    # Pictures: every file it writes in these folders, and the committed folders hold no others.
+    ("make_images.py", "", ["sprites/", "textures/"]),
 ]
+
+
+def expand(out, made):
+    """The files a generator's list names: folders (ending in /) stand for every file in them."""
+    files = []
+    for name in made:
+        if not name.endswith("/"):
+            files.append(name)
+            continue
+        folder = os.path.join(out, name)
+        files += [name + f for f in sorted(os.listdir(folder))] if os.path.isdir(folder) else []
+        committed = os.path.join(ROOT, "scenes", name)
+        files += [name + f for f in sorted(os.listdir(committed)) if os.path.isdir(committed)
+                  and not os.path.exists(os.path.join(folder, f))]
+    return files
 
 
 def main():
@@ -35,13 +52,22 @@ def main():
             if run.returncode != 0:
                 bad.append(f"tools/{tool} failed:\n{run.stderr.strip()}")
                 continue
-            for name in made:
-                with open(os.path.join(out, name), encoding="utf-8") as f:
-                    fresh = f.read().splitlines(keepends=True)
+            for name in expand(out, made):
+                fresh_path = os.path.join(out, name)
                 committed_path = os.path.join(ROOT, "scenes", name)
+                if not os.path.exists(fresh_path):
+                    bad.append(f"scenes/{name} is not made by tools/{tool}; remove it or run the tool")
+                    continue
                 if not os.path.exists(committed_path):
                     bad.append(f"scenes/{name} is not committed; run tools/{tool}")
                     continue
+                if not name.endswith(".json"):
+                    with open(fresh_path, "rb") as a, open(committed_path, "rb") as b:
+                        if a.read() != b.read():
+                            bad.append(f"scenes/{name} differs from what tools/{tool} draws; run it and commit")
+                    continue
+                with open(fresh_path, encoding="utf-8") as f:
+                    fresh = f.read().splitlines(keepends=True)
                 with open(committed_path, encoding="utf-8") as f:
                     committed = f.read().splitlines(keepends=True)
                 if fresh != committed:

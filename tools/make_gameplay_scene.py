@@ -19,6 +19,7 @@ import menu_panels  # noqa: E402  the shop panels, shared with the main menu
 import city_layout as city_map  # noqa: E402  where the city's districts and spots are
 from scene_json import (BOX, CAPSULE, CYLINDER, PLANE, QUAD, SPHERE, button, canvas, comp, copy, dump, ids_in, image,  # noqa: E402
                         obj, panel, rect, text)
+from sprite_dress import dress  # noqa: E402
 
 # ---- building blocks ----------------------------------------------------------------------------------
 
@@ -652,7 +653,7 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "scenes", "GamePlay.json")
     with open(out, "w", encoding="utf-8") as f:
-        f.write(dump(scene()))
+        f.write(dump(dress(scene())))
     print(f"wrote {out}")
 
 

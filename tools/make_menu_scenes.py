@@ -20,6 +20,7 @@ sys.dont_write_bytecode = True  # no __pycache__ beside the tools
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_json import (BOX, CAPSULE, CYLINDER, PLANE, QUAD, SPHERE, button, canvas, comp, dump, ids_in, image,  # noqa: E402
                         obj, panel, rect, text)
+from sprite_dress import dress  # noqa: E402
 import menu_panels  # noqa: E402
 
 
@@ -224,7 +225,7 @@ def main():
         data = make()
         path = os.path.join(out_dir, data["name"] + ".json")
         with open(path, "w", encoding="utf-8") as f:
-            f.write(dump(data))
+            f.write(dump(dress(data)))
         print(f"wrote {path}")
 
 

@@ -2,11 +2,23 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/services/AdService.h"
+#include "platform/window/SpriteSheet.h"
 
 namespace sky {
 
-bool AdOverlay::draw(float width, float height) {
+namespace {
+
+ImTextureID textureOf(const SpriteSheet::Sprite& s) {
+    return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(s.texture));
+}
+
+}  // namespace
+
+bool AdOverlay::draw(float width, float height, SpriteSheet& sprites) {
     bannerShown_ =
         AdService::bannerVisible() && !AdService::fullScreenShown();  // a full-screen advert hides it
     if (bannerShown_) {
@@ -16,6 +28,11 @@ bool AdOverlay::draw(float width, float height) {
         banner_[0] = x0, banner_[1] = y, banner_[2] = x1, banner_[3] = y + h;
         ImDrawList& dl = *ImGui::GetForegroundDrawList();
         dl.AddRectFilled(ImVec2(x0, y), ImVec2(x1, y + h), IM_COL32(250, 250, 250, 235));
+        if (const SpriteSheet::Sprite* s = sprites.find("AdBanner")) {
+            // The picture keeps its shape at the strip's left; the words sit in the rest.
+            const float w = std::min(h * s->width / std::max(s->height, 1), (x1 - x0) * 0.5f);
+            dl.AddImage(textureOf(*s), ImVec2(x0, y), ImVec2(x0 + w, y + h));
+        }
         const char* text = "ADVERT BANNER";
         const ImVec2 ts = ImGui::CalcTextSize(text);
         dl.AddText(ImVec2((width - ts.x) * 0.5f, y + (h - ts.y) * 0.5f), IM_COL32(40, 40, 40, 255), text);
@@ -28,6 +45,11 @@ bool AdOverlay::draw(float width, float height) {
     ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(20, 20, 28, 250));
     ImGui::Begin("##advert", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+    if (const SpriteSheet::Sprite* s = sprites.find("AdFullScreen")) {
+        const float w = width * 0.5f, h = w * s->height / std::max(s->width, 1);
+        ImGui::GetWindowDrawList()->AddImage(textureOf(*s), ImVec2((width - w) * 0.5f, height * 0.38f - h),
+                                             ImVec2((width + w) * 0.5f, height * 0.38f));
+    }
     const char* title = rewarded ? "REWARDED VIDEO" : "ADVERT";
     ImGui::SetWindowFontScale(3.f);
     const ImVec2 ts = ImGui::CalcTextSize(title);

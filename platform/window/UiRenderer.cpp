@@ -7,6 +7,7 @@
 
 #include "platform/engine/core/Scene.h"
 #include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiSystem.h"
 
 namespace sky {
@@ -29,6 +30,7 @@ void UiRenderer::draw(Scene& scene, Vec2 screen) {
     if (!ui) return;
     dl_ = ImGui::GetBackgroundDrawList();
     screen_ = screen;
+    drawn_.clear();
     ui->paint(*this, screen);
     dl_ = nullptr;
     canvas_ = nullptr;
@@ -81,17 +83,51 @@ void UiRenderer::circle(Vec2 centre, float radius, Vec4 c, float width) {
 
 void UiRenderer::text(const Rect& r, std::string_view s, float size, Vec4 c, int align) {
     if (!dl_ || s.empty() || c.w <= 0.f) return;
-    const float pixels = std::max(1.f, size * scale_);
+    float pixels = std::max(1.f, size * scale_);
     ImFont* f = font_ ? font_ : ImGui::GetFont();
     const ImVec2 tl = im(px({r.min.x, r.max().y})), br = im(px({r.max().x, r.min.y}));
     const float width = std::max(br.x - tl.x, 1.f);
     const char* begin = s.data();
     const char* end = begin + s.size();
+    pixels = Text::fitSize(s, pixels, width, [&](std::string_view word, float px) {
+        return f->CalcTextSizeA(px, FLT_MAX, 0.f, word.data(), word.data() + word.size()).x;
+    });
     const ImVec2 ts = f->CalcTextSizeA(pixels, FLT_MAX, width, begin, end);
     const int a = (align >= 0 && align <= 8) ? align : 0;
     const int col = a % 3, row = a / 3;
     const ImVec2 pos{tl.x + (width - ts.x) * 0.5f * col, tl.y + (br.y - tl.y - ts.y) * 0.5f * row};
     dl_->AddText(f, pixels, pos, colour32(c), begin, end, width);
+}
+
+void UiRenderer::image(const Rect& r, std::string_view name, Vec4 c, const Rect& part) {
+    if (!dl_ || c.w <= 0.f) return;
+    const SpriteSheet::Sprite* sp = sprites_.find(name);
+    if (!sp) {
+        rect(r, c, 4.f);
+        return;
+    }
+    const ImTextureID tex = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(sp->texture));
+    const ImU32 col = colour32(c);
+    const ImVec2 tl = im(px({r.min.x, r.max().y})), br = im(px({r.max().x, r.min.y}));
+    if (drawn_.size() < kKept)
+        drawn_.push_back({name, int(tl.x), int(tl.y), int(br.x - tl.x), int(br.y - tl.y), c});
+    const bool whole = part == Rect{{0, 0}, {1, 1}};
+    if (sp->border <= 0 || !whole) {
+        // Picture coordinates run from the top left; the shown part's from the bottom left.
+        dl_->AddImage(tex, tl, br, ImVec2(part.min.x, 1 - part.max().y), ImVec2(part.max().x, 1 - part.min.y),
+                      col);
+        return;
+    }
+    // Nine pieces: corners as drawn, edges stretched one way, the middle both ways.
+    const float b = std::min({sp->border * scale_, (br.x - tl.x) * 0.5f, (br.y - tl.y) * 0.5f});
+    const float xs[4] = {tl.x, tl.x + b, br.x - b, br.x}, ys[4] = {tl.y, tl.y + b, br.y - b, br.y};
+    const float ub = float(sp->border) / sp->width, vb = float(sp->border) / sp->height;
+    const float us[4] = {0, ub, 1 - ub, 1}, vs[4] = {0, vb, 1 - vb, 1};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
+                dl_->AddImage(tex, ImVec2(xs[i], ys[j]), ImVec2(xs[i + 1], ys[j + 1]), ImVec2(us[i], vs[j]),
+                              ImVec2(us[i + 1], vs[j + 1]), col);
 }
 
 }  // namespace sky

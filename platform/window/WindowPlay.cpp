@@ -270,7 +270,7 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
             r3d.draw(*scene, screen);
             ui.draw(*scene, screen);
         }
-        adCovers = ads.draw(screen.x, screen.y);
+        adCovers = ads.draw(screen.x, screen.y, ui.sprites());
         OpenAddress::poll();
         if (const OpenAddress::Notice& n = OpenAddress::notice(); n.serial != noticeSerial) {
             noticeSerial = n.serial;
@@ -296,6 +296,13 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
         if (!shotRequest.empty()) {
             int colours = 0;
             if (win.screenshot(shotRequest, err, &colours)) {
+                if (o.dumpUi)  // what a test checks the picture for: the sprites and their plain colours
+                    for (const UiRenderer::Drawn& d : ui.drawn()) {
+                        auto ch = [](float v) { return int(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+                        std::cout << "ui: sprite " << d.sprite << ' ' << d.x << ' ' << d.y << ' ' << d.w
+                                  << ' ' << d.h << ' ' << ch(d.colour.x) << ' ' << ch(d.colour.y) << ' '
+                                  << ch(d.colour.z) << ' ' << ch(d.colour.w) << '\n';
+                    }
                 std::cout << "screenshot: " << shotRequest << " (" << colours << " colours)" << std::endl;
             } else {
                 std::cout << "error: " << err << std::endl;

@@ -9,7 +9,9 @@
 #      hero flies to the wall, W held crawls him up, and he stands on the roof;
 #   5. the exit dialog blocks the menu's Powers button behind it, a quick Escape tap answers it and, on
 #      another screen, goes back; level selection's bottom row takes clicks with the advert banner shown.
-# Every picture must hold a scene (many colours), and each step's pictures must differ.
+# Every picture must hold a scene (many colours), differ from the picture taken before it, and show its
+# widgets' sprites as pictures (tests/window/sprites_drawn.py: a button's face is shaded, not the flat
+# rectangle of its colour).
 # Usage: window_test.sh SKYHOOK_BINARY. Exits 77 (skipped) when xvfb-run or xdotool is not installed.
 set -euo pipefail
 bin="${1:?skyhook binary}"
@@ -64,13 +66,21 @@ colours() {
   sed -nE "s|^screenshot: $2 \(([0-9]+) colours\)$|\1|p" "$1" | tail -n 1
 }
 
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+previous_shot=""
 check_picture() {
-  local log="$1" file="$2" n
+  local log="$1" file="$2" n out
   [ -s "$file" ] || fail "$file was not written"
   [ "$(head -c 8 "$file" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "$file is not a PNG"
   n="$(colours "$log" "$file")"
   [ -n "$n" ] && [ "$n" -ge "$min_colours" ] || fail "$file looks blank (${n:-no} colours)"
   echo "ok: $file has $n colours"
+  if [ -n "$previous_shot" ] && cmp -s "$previous_shot" "$file"; then
+    fail "$file is the same picture as $previous_shot before it"
+  fi
+  previous_shot="$file"
+  out="$(python3 "$here/sprites_drawn.py" "$file" "$log")" || fail "$out"
+  echo "$out"
 }
 
 
@@ -169,7 +179,7 @@ differ() {
 
 # 1. The timed screenshot.
 "$bin" --scene GamePlay --size "$size" --data-dir "$tmp/timed.data" --quiet \
-  --screenshot "$tmp/timed.png" --after 1 >"$tmp/timed.log" 2>&1 || fail "the timed screenshot run failed"
+  --dump-ui --screenshot "$tmp/timed.png" --after 1 >"$tmp/timed.log" 2>&1 || fail "the timed screenshot run failed"
 grep -q "^window: open $size$" "$tmp/timed.log" || fail "no window of $size"
 check_picture "$tmp/timed.log" "$tmp/timed.png"
 

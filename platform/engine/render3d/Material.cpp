@@ -1,5 +1,7 @@
 #include "platform/engine/render3d/Material.h"
 
+#include "platform/engine/render3d/Materials.h"
+
 namespace sky {
 
 Vec4 Material::color(std::string_view property) const {
@@ -27,6 +29,14 @@ bool Material::hasColor(std::string_view property) const {
     for (const auto& [n, c] : colors_)
         if (n == property) return true;
     return false;
+}
+
+void Material::setTexture(std::string texture, std::string top, Vec2 tile) {
+    texture_ = std::move(texture);
+    topTexture_ = std::move(top);
+    tile_ = glm::max(tile, Vec2(0));
+    textureSlot_ = texture_.empty() ? -1 : Materials::textureSlot(texture_);
+    topSlot_ = topTexture_.empty() ? textureSlot_ : Materials::textureSlot(topTexture_);
 }
 
 }  // namespace sky

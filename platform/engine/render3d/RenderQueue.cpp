@@ -62,7 +62,7 @@ RenderQueue::View RenderQueue::View::of(const Camera& cam, Vec2 screen) {
 void RenderQueue::build(const Scene& scene, const View& view) {
     gathered_.clear();
     entries_.clear();
-    culled_ = 0;
+    culled_ = textured_ = 0;
     Vec4 frustum[6];
     planes(view.viewProj, frustum);
     bool dead = false;
@@ -115,7 +115,13 @@ void RenderQueue::build(const Scene& scene, const View& view) {
         const glm::mat3 normal = std::fabs(det) > 1e-12f ? glm::inverseTranspose(basis) : basis;
         entries_.push_back({keyOf(transparent, det < 0, shape, level), transparent ? depth : depth - radius,
                             static_cast<int>(gathered_.size())});
-        gathered_.push_back({model, normal, color});
+        Vec4 surface(-1, -1, 1, 1);
+        if (const Material* m = r->firstMaterial();
+            m && (m->textureSlot() >= 0 || m->topTextureSlot() >= 0)) {
+            surface = Vec4(float(m->textureSlot()), float(m->topTextureSlot()), m->tile().x, m->tile().y);
+            ++textured_;
+        }
+        gathered_.push_back({model, normal, color, surface});
     }
     if (dead) Renderer::enabledList().prune();
 

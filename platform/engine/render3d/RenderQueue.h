@@ -23,6 +23,7 @@ struct DrawInstance {
     glm::mat4 model;
     glm::mat3 normal;  // the inverse transpose of the model's 3x3, for lighting under any scale
     Vec4 color;
+    Vec4 surface;  // its material's texture slot, top faces' slot (-1: none), tile across and along
 };
 
 struct DrawBatch {
@@ -55,7 +56,8 @@ class RenderQueue {
 
     const std::vector<DrawInstance>& instances() const { return instances_; }
     const std::vector<DrawBatch>& batches() const { return batches_; }
-    int culled() const { return culled_; }  // renderers of the scene left out (view, specks) last build
+    int culled() const { return culled_; }      // renderers of the scene left out (view, specks) last build
+    int textured() const { return textured_; }  // instances wearing a texture, last build
 
   private:
     struct Entry {
@@ -66,7 +68,7 @@ class RenderQueue {
     std::vector<DrawInstance> gathered_, instances_;
     std::vector<Entry> entries_;
     std::vector<DrawBatch> batches_;
-    int culled_ = 0;
+    int culled_ = 0, textured_ = 0;
 };
 
 }  // namespace sky

@@ -41,6 +41,7 @@ class Renderer : public Component {
     // ---- materials
     size_t materialCount() const { return mats_.size(); }
     MaterialRef sharedMaterial() const { return mats_.empty() ? nullptr : mats_[0]; }
+    const Material* firstMaterial() const { return mats_.empty() ? nullptr : mats_[0].get(); }  // no count
     void setSharedMaterial(MaterialRef m);  // slot 0; an empty list gains it
     MaterialRef material() { return material(0); }
     MaterialRef material(size_t slot);  // this renderer's own copy; null past the list

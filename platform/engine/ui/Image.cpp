@@ -14,14 +14,17 @@ void Image::paint(Painter& p, const Rect& r, float tint) const {
     const Vec4 col = color * Vec4(tint, tint, tint, 1);
     const float f = fillAmount();
     Rect part = r;
+    Rect shown{{0, 0}, {1, 1}};  // of the sprite
     switch (fillMethod) {
         case Horizontal:
             part.size.x *= f;
-            if (fillOrigin == 1) part.min.x = r.max().x - part.size.x;
+            shown.size.x = f;
+            if (fillOrigin == 1) part.min.x = r.max().x - part.size.x, shown.min.x = 1 - f;
             break;
         case Vertical:
             part.size.y *= f;
-            if (fillOrigin == 1) part.min.y = r.max().y - part.size.y;
+            shown.size.y = f;
+            if (fillOrigin == 1) part.min.y = r.max().y - part.size.y, shown.min.y = 1 - f;
             break;
         case Radial: {
             if (f <= 0.f) return;
@@ -36,7 +39,10 @@ void Image::paint(Painter& p, const Rect& r, float tint) const {
             break;
     }
     if (part.size.x <= 0 || part.size.y <= 0) return;
-    p.rect(part, col);
+    if (sprite.empty())
+        p.rect(part, col);
+    else
+        p.image(part, sprite, col, shown);
 }
 
 SKY_REGISTER(Image)

@@ -7,6 +7,9 @@
 //   fan      a filled circle sector from angle `from` (radians, counter-clockwise from +x) by `sweep`
 //   circle   a ring of that line width, or a filled disc when `width` is 0
 //   text     text wrapped inside a rectangle at a size in canvas units; `align` as Text::Align (0 to 8)
+//   image    a named sprite stretched over a rectangle, multiplied by a colour; `part` is the share of the
+//            sprite shown (0..1 of it, origin bottom left), for partly filled images. A painter without
+//            pictures fills the rectangle with the colour instead
 //   beginCanvas   what follows is on this canvas (its scale and origin)
 //   dim           lay a colour over the whole screen (behind a dialog)
 #include <string_view>
@@ -25,6 +28,10 @@ class Painter {
     virtual void fan(Vec2 centre, float radius, float from, float sweep, Vec4 colour) = 0;
     virtual void circle(Vec2 centre, float radius, Vec4 colour, float width = 0.f) = 0;
     virtual void text(const Rect& r, std::string_view text, float size, Vec4 colour, int align) = 0;
+    virtual void image(const Rect& r, std::string_view sprite, Vec4 colour, const Rect& part) {
+        (void)sprite, (void)part;
+        rect(r, colour);
+    }
     virtual void beginCanvas(const Canvas& c, Vec2 screen) = 0;
     virtual void dim(Vec4 colour) = 0;
 };
