@@ -1,0 +1,232 @@
+#include "platform/kits/traffic/CarController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/core/Input.h"
+#include "platform/engine/core/Math.h"
+#include "platform/engine/core/Time.h"
+#include "platform/engine/physics/RigidBody.h"
+#include "platform/engine/physics/VehicleBody.h"
+
+namespace sky {
+
+namespace {
+
+// Gear ratios: reverse, neutral, then first to top; and the final drive.
+constexpr float kRatios[] = {3.3f, 0.f, 3.4f, 2.2f, 1.5f, 1.1f, 0.9f};
+constexpr float kFinalDrive = 3.6f;
+constexpr float kTwoPi = 6.2831853f;
+
+float ratioOf(int gear) {
+    return kRatios[std::clamp(gear, -1, CarController::kTopGear) + 1];
+}
+
+}  // namespace
+
+CarController::CarController() = default;
+CarController::~CarController() = default;
+
+void CarController::reflect(Reflector<CarController>& r) {
+    r.field("status", &CarController::status)
+        .field("playerControl", &CarController::playerControl)
+        .field("wheels", &CarController::wheels)
+        .field("steeredWheels", &CarController::steeredWheels)
+        .field("driveFront", &CarController::driveFront)
+        .field("driveRear", &CarController::driveRear)
+        .field("engineForce", &CarController::engineForce)
+        .field("maxSpeed", &CarController::maxSpeed)
+        .field("maxReverseSpeed", &CarController::maxReverseSpeed)
+        .field("brakeForce", &CarController::brakeForce)
+        .field("rollingForce", &CarController::rollingForce)
+        .field("maxSteerAngle", &CarController::maxSteerAngle)
+        .field("wheelRadius", &CarController::wheelRadius)
+        .field("suspensionLength", &CarController::suspensionLength)
+        .field("suspensionStiffness", &CarController::suspensionStiffness)
+        .field("grip", &CarController::grip)
+        .field("speed", &CarController::speed)
+        .field("forwardSpeed", &CarController::forwardSpeed)
+        .field("currentGear", &CarController::currentGear)
+        .field("motorRPM", &CarController::motorRPM)
+        .field("powerShift", &CarController::powerShift)
+        .method("shiftUp", &CarController::shiftUp)
+        .method("shiftDown", &CarController::shiftDown);
+}
+
+void CarController::onStart() {
+    setUp();
+}
+
+void CarController::onDisable() {
+    vehicle_.reset();  // built again, on the body as it is then, when enabled
+}
+
+bool CarController::setUp() {
+    if (vehicle_ && body_.get()) return true;
+    RigidBody* body = getComponent<RigidBody>();
+    if (!body) return false;
+    body_ = body;
+    vehicle_ = std::make_unique<VehicleBody>(*body);
+    WheelTuning t;
+    t.radius = wheelRadius;
+    t.restLength = suspensionLength;
+    t.stiffness = suspensionStiffness;
+    t.grip = grip;
+    if (mounts_.size() != wheels.size()) {
+        // Each wheel stands where it was modelled with its spring at rest: the mount is that far above.
+        mounts_.clear();
+        for (const Handle<Object>& w : wheels) {
+            const Object* o = w.get();
+            mounts_.push_back((o ? object().inverseTransformPoint(o->position()) : Vec3(0)) +
+                              Vec3(0, suspensionLength, 0));
+        }
+    }
+    for (size_t i = 0; i < mounts_.size(); ++i)
+        vehicle_->addWheel(mounts_[i], static_cast<int>(i) < steeredWheels, t);
+    return true;
+}
+
+void CarController::readControls() {
+    if (!looked_ || (driver_.ref().gen != 0 && !driver_.get())) {
+        looked_ = true;
+        driver_ = nullptr;
+        for (const auto& c : object().components())
+            if (dynamic_cast<CarDriver*>(c.get())) {
+                driver_ = c.get();
+                break;
+            }
+    }
+    CarControls c;
+    if (auto* d = dynamic_cast<CarDriver*>(driver_.get())) {
+        d->carControls(c);
+    } else {
+        c.status = static_cast<CarStatus>(status);
+    }
+    switch (c.status) {
+        case CarStatus::AI:
+            break;
+        case CarStatus::Player:
+            if (playerControl) {
+                c.throttle = Input::getAxis("Vertical");
+                c.steer = Input::getAxis("Horizontal");
+                c.brake = Input::getButton("Brake");
+            } else {
+                c.throttle = c.steer = 0;
+                c.brake = true;
+            }
+            break;
+        case CarStatus::EmptyOn:
+            c.throttle = c.steer = 0;
+            c.brake = false;
+            break;
+        case CarStatus::EmptyOff:
+        default:
+            c.throttle = c.steer = 0;
+            c.brake = true;
+            break;
+    }
+    c.throttle = std::clamp(std::isfinite(c.throttle) ? c.throttle : 0.f, -1.f, 1.f);
+    c.steer = std::clamp(std::isfinite(c.steer) ? c.steer : 0.f, -1.f, 1.f);
+    controls_ = c;
+}
+
+void CarController::gearbox(const CarControls& c, float dt) {
+    powerShift = moveTowards(powerShift, 0, dt);
+    const int before = currentGear;
+    if (c.neutralGear) {
+        currentGear = 0;
+    } else if (c.throttle < 0 && forwardSpeed < 0.5f) {
+        currentGear = -1;
+    } else if (c.throttle > 0 && forwardSpeed > -0.5f && currentGear <= 0) {
+        currentGear = 1;
+    }
+    const float wheelRpm = std::abs(forwardSpeed) / std::max(wheelRadius, 0.05f) * 60 / kTwoPi;
+    float rpm = wheelRpm * ratioOf(currentGear) * kFinalDrive;
+    if (c.automaticGear && currentGear >= 1) {
+        if (rpm > kShiftUpRpm && currentGear < kTopGear)
+            ++currentGear;
+        else if (rpm < kShiftDownRpm && currentGear > 1)
+            --currentGear;
+        rpm = wheelRpm * ratioOf(currentGear) * kFinalDrive;
+    }
+    if (currentGear != before && before != 0 && currentGear != 0 && (before > 0) == (currentGear > 0))
+        powerShift = kShiftTime;
+    if (currentGear == 0) rpm = kIdleRpm + std::abs(c.throttle) * (kRedline - kIdleRpm) * 0.6f;
+    motorRPM = std::max(rpm, kIdleRpm);
+}
+
+void CarController::shiftUp() {
+    if (currentGear < kTopGear) {
+        ++currentGear;
+        powerShift = kShiftTime;
+    }
+}
+
+void CarController::shiftDown() {
+    if (currentGear > -1) {
+        --currentGear;
+        powerShift = kShiftTime;
+    }
+}
+
+void CarController::onPhysicsStep() {
+    readControls();
+    RigidBody* body = body_.get();
+    if (!setUp() || !(body = body_.get())) return;
+    const float dt = Time::deltaTime();
+    const CarControls& c = controls_;
+    const Vec3 v = body->velocity();
+    forwardSpeed = glm::dot(v, object().forward());
+
+    gearbox(c, dt);
+
+    // The throttle against the motion brakes first; the gear turns round once the car (nearly) stands.
+    const bool against =
+        c.throttle != 0 && forwardSpeed * c.throttle < 0 && std::abs(forwardSpeed) > kPlayerBrakeSpeed;
+    const bool braking = c.brake || against;
+    float drive = 0;
+    if (!braking && currentGear != 0 && (currentGear > 0) == (c.throttle > 0)) {
+        drive = c.throttle * engineForce;
+        if (currentGear > 0 && forwardSpeed >= maxSpeed) drive = 0;
+        if (currentGear < 0 && -forwardSpeed >= maxReverseSpeed) drive = 0;
+        if (!c.automaticGear) drive *= std::clamp((kRedline - motorRPM) / 500, 0.f, 1.f);
+        if (powerShift > 0) drive *= 0.5f;
+    }
+    const int n = vehicle_->wheelCount();
+    int driven = 0;
+    for (int i = 0; i < n; ++i) driven += (i < 2 ? driveFront : driveRear) ? 1 : 0;
+    const float steerRad = c.steer * maxSteerAngle * kDeg2Rad;
+    for (int i = 0; i < n; ++i) {
+        const bool isDriven = (i < 2 ? driveFront : driveRear) && driven > 0;
+        vehicle_->setEngineForce(i, isDriven ? drive / static_cast<float>(driven) : 0);
+        // Bullet takes the brake as an impulse per step.
+        const float brake = braking ? brakeForce : (drive == 0 ? rollingForce : 0);
+        vehicle_->setBrake(i, brake * dt);
+        if (i < steeredWheels) vehicle_->setSteering(i, steerRad);
+    }
+    // Air drag, so that full throttle levels off at maxSpeed.
+    const float sp = glm::length(v);
+    if (sp > 1e-3f && maxSpeed > 0) body->addForce(-v * (sp * engineForce / (maxSpeed * maxSpeed)));
+
+    vehicle_->step(dt);
+    poseWheels();
+
+    speed = sp * kSpeedScale;
+    if (auto* d = dynamic_cast<CarDriver*>(driver_.get()))
+        d->carGauges(CarGauges{speed, currentGear, motorRPM, powerShift});
+}
+
+void CarController::poseWheels() {
+    const int n = std::min(vehicle_->wheelCount(), static_cast<int>(wheels.size()));
+    for (int i = 0; i < n; ++i) {
+        Object* w = wheels[static_cast<size_t>(i)].get();
+        if (!w || w->parent() != &object()) continue;  // posed in the car's space: direct children only
+        const WheelPose p = vehicle_->wheelPose(i);
+        w->setLocalPosition(p.position);
+        w->setLocalRotation(p.rotation);
+    }
+}
+
+SKY_REGISTER(CarController)
+
+}  // namespace sky

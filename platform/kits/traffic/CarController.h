@@ -1,0 +1,90 @@
+#pragma once
+// CarController: drives a car, bike or tank built on a VehicleBody (a chassis RigidBody on wheel rays) from
+// the CarDriver on the same object (or its own `status`), every physics step: engine force on the driven
+// wheels, brakes, steering on the steered ones, and a simple gearbox whose gauges go back to the driver.
+//
+//   status           who drives when the object has no CarDriver (CarStatus values)
+//   playerControl    the player's axes drive while status is Player: "Vertical" throttle (against the motion
+//                    above 1 unit/s it brakes), "Horizontal" steering, button "Brake"
+//   wheels           wheel objects under the car: mounts at their start positions, posed as they turn and
+//                    travel; the first `steeredWheels` steer
+//   driveFront/driveRear   which wheels the engine drives (the first two are the front ones)
+//   engineForce      force at full throttle, shared by the driven wheels
+//   maxSpeed         units/s at full throttle (air drag balances the engine there); maxReverseSpeed backwards
+//   brakeForce       force per wheel while braking; rollingForce per wheel with the throttle off
+//   maxSteerAngle    degrees at full steering
+//   wheelRadius, suspensionLength, suspensionStiffness, grip   the wheels' tuning
+//   speed, forwardSpeed, currentGear, motorRPM, powerShift     gauges (read only)
+#include <memory>
+#include <vector>
+
+#include "platform/engine/core/Component.h"
+#include "platform/kits/traffic/CarDriver.h"
+
+namespace sky {
+
+class RigidBody;
+class VehicleBody;
+
+class CarController : public Component {
+    SKY_COMPONENT(CarController, Component)
+  public:
+    static constexpr float kSpeedScale = 2.7f;  // the speed figure the game reads, from units per second
+    static constexpr float kPlayerBrakeSpeed = 1;
+    static constexpr float kShiftTime = 0.25f;
+    static constexpr float kIdleRpm = 800, kShiftUpRpm = 4000, kShiftDownRpm = 1800, kRedline = 7000;
+    static constexpr int kTopGear = 5;
+
+    CarController();
+    ~CarController() override;
+
+    int status = static_cast<int>(CarStatus::EmptyOff);
+    bool playerControl = false;
+    std::vector<Handle<Object>> wheels;
+    int steeredWheels = 2;
+    bool driveFront = false, driveRear = true;
+    float engineForce = 6000;
+    float maxSpeed = 14;
+    float maxReverseSpeed = 5;
+    float brakeForce = 3000;
+    float rollingForce = 150;
+    float maxSteerAngle = 35;
+    float wheelRadius = 0.35f;
+    float suspensionLength = 0.3f;
+    float suspensionStiffness = 30;
+    float grip = 2;
+
+    // Gauges.
+    float speed = 0;
+    float forwardSpeed = 0;
+    int currentGear = 1;
+    float motorRPM = kIdleRpm;
+    float powerShift = 0;
+
+    static void reflect(Reflector<CarController>& r);
+
+    void shiftUp();  // for a manual gearbox
+    void shiftDown();
+
+    // The controls of the last step, as the driver or the player gave them.
+    const CarControls& controls() const { return controls_; }
+
+    void onStart() override;
+    void onPhysicsStep() override;
+    void onDisable() override;
+
+  private:
+    bool setUp();
+    void readControls();
+    void gearbox(const CarControls& c, float dt);
+    void poseWheels();
+
+    Handle<RigidBody> body_;
+    Handle<Component> driver_;  // a component of this object that is a CarDriver
+    std::unique_ptr<VehicleBody> vehicle_;
+    std::vector<Vec3> mounts_;
+    CarControls controls_;
+    bool looked_ = false;  // the driver was looked for
+};
+
+}  // namespace sky
