@@ -298,6 +298,20 @@ def arrow():
                comps=[comp("MyLookAt", distTxt="#arrowDistTxt")])
 
 
+def gun():
+    """Free mode's gun in his right hand: a burst of three on a tap of the empty screen, R reloads."""
+    return obj("Gun", id="gun", pos=(0, 0, 0.12),
+               comps=[comp("MeshRenderer", shape=BOX, color=[0.15, 0.15, 0.17, 1]),
+                      comp("LineRenderer", id="gunLine", enabled=False, startWidth=0.03, endWidth=0.03,
+                           startColor=[1, 0.9, 0.5, 1], endColor=[1, 0.9, 0.5, 0.2]),
+                      comp("AudioSource", id="gunAudio", clip="gun_shot", playOnAwake=False),
+                      comp("GunSystem", damage=10, timeBetweenShooting=0.15, spread=0.02, range=150, reloadTime=1.5,
+                           timeBetweenShots=0.08, magazineSize=24, bulletsPerTap=3, allowButtonHold=False,
+                           fpsCam="#mainCam", attackPoint="#gun", gunLine="#gunLine", gunAudio="#gunAudio",
+                           gunExplosion="@GunImpact"),
+                      comp("ModeOnly", mode=1)])
+
+
 def hero():
     """The hero: a dynamic capsule standing on the street, the rope and its parts, the kick's hit box, and
     the rig that is his body."""
@@ -314,7 +328,10 @@ def hero():
                obj("haduKinPOS", id="haduKinPOS", pos=(0.4, 1.2, 0.8)),
                arrow(),
                body, *civilians,  # his own rig first: his Rig takes the first "Hips" it meets below him
-               obj("Hand", id="hand", pos=(0, -0.09, 0.03)),  # in the right hand
+               obj("Hand", gun(), id="hand", pos=(0, -0.09, 0.03)),  # in the right hand
+               # Free mode's grenades leave from his left side, along the camera's aim.
+               obj("GrenadeHand", id="grenadeHand", pos=(-0.3, 0.5, 0.3),
+                   comps=[comp("Thrower", item="@Grenade", camera="#mainCam"), comp("ModeOnly", mode=1)]),
                obj("LeftHandIK", id="leftHandIK", pos=(-0.35, 0.7, 0.6)),
                obj("BringPosition", id="bringPosition", pos=(0.3, 0.3, 1.5)),
                obj("Rope", comps=[comp("LineRenderer", id="rope", enabled=False, startWidth=0.08, endWidth=0.08,
@@ -435,6 +452,10 @@ def main_canvas():
                        comps=[rect((0, 1), (260, -150), (320, 40)), comp("Image", color=[1, 1, 1, 0.35]),
                               comp("Slider", minValue=2, maxValue=8, value=4,
                                    onValueChanged=["#mainCam.takeDistanceFromSlider()"])]),
+                   obj("GrenadeButton", text("Label", "Grenade", size=(140, 140), font=30, color=CONTROL_TEXT),
+                       id="grenadeBtn",
+                       comps=[rect((1, 0), (-200, 640), (140, 140)), comp("Image", color=[1, 1, 1, 0.5]),
+                              comp("VirtualButton", buttonName="grenade"), comp("ModeOnly", mode=1)]),
                    button("CamNearButton", "Near", call("camDistance"), id="camNearBtn", anchor=(0, 1),
                           pos=(480, -150), size=(100, 60)),
                    # The powers by the names the power shop gives them; every control clears the banner. The

@@ -31,7 +31,8 @@ const B kBindings[] = {
     {SDLK_f, "F", B::Button, 0, "kick", "kick"},
     {SDLK_LSHIFT, "Shift", B::HoldWidget, 0, "SprintButton", "sprint (hold)"},
     {SDLK_RSHIFT, nullptr, B::HoldWidget, 0, "SprintButton", nullptr},
-    {SDLK_r, "R", B::Self, 0, nullptr, "gun"},
+    {SDLK_r, "R", B::Self, 0, nullptr, "reload the gun (free mode)"},
+    {SDLK_g, "G", B::Button, 0, "grenade", "throw a grenade (free mode)"},
     // The powers by their number in the power shop; only the chosen one's button is on screen.
     {SDLK_1, "1", B::HoldWidget, 0, "AirThrowButton", "Air Power (hold: throw)"},
     {SDLK_2, "2", B::TapWidget, 0, "HaduKinButton", "Snow Power"},
@@ -172,6 +173,7 @@ void KeyboardInput::drawHelp(bool* open) const {
             ImGui::TextUnformatted(b.help);
         }
         const char* own[][2] = {{"Mouse drag", "look and aim (where no control is; right button anywhere)"},
+                                {"Click", "fire the gun where no control is (free mode)"},
                                 {"Click / touch", "on-screen controls, several at once"},
                                 {"F1", "this help"},
                                 {"F3", "developer overlay"},

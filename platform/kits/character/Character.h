@@ -5,7 +5,9 @@
 //   FollowCamera     the hero's third-person camera: orbit from look input, distance, pulled in by walls
 //   KickHitBox       the kick's trigger: "kickDamage" to each "Enemy" it touches
 //   Ragdoll          bodies, colliders and joints on a rig's bones, kinematic until a hit frees them
+//   Thrower          throws a copy of a template (a grenade) from the hero on a virtual button
 #include "platform/kits/character/FollowCamera.h"
 #include "platform/kits/character/HeroController.h"
 #include "platform/kits/character/KickHitBox.h"
 #include "platform/kits/character/Ragdoll.h"
+#include "platform/kits/character/Thrower.h"
