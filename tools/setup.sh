@@ -14,8 +14,8 @@ preset="${1:?preset}"
 shift
 
 packages=(build-essential cmake pkg-config git libbullet-dev librecast-dev libglm-dev nlohmann-json3-dev
-  libsqlite3-dev libcli11-dev libstb-dev libsdl2-dev libimgui-dev libgl-dev libgtest-dev libgmock-dev
-  libbenchmark-dev clang-format python3)
+  libsqlite3-dev libcli11-dev libstb-dev libsdl2-dev libimgui-dev libgl-dev libopenal-dev libgtest-dev
+  libgmock-dev libbenchmark-dev clang-format python3)
 # The fuzz preset builds with clang and links libFuzzer from its runtime.
 if [ "$preset" = fuzz ]; then packages+=(clang-14 libclang-rt-14-dev); fi
 missing=()

@@ -70,6 +70,8 @@ const std::vector<ConsoleHelp::Entry> kEntries = {
     {"screenshot", "screenshot FILE", "with a window: write a PNG of the next frame", ""},
     {"ui.buttons", "ui.buttons", "with a window: the buttons a tap can reach, in window pixels",
      "One line each: ui: button PATH X Y WIDTH HEIGHT (top left, window pixels)."},
+    {"sound.voices", "sound.voices", "with a window: the voices the sound output is playing",
+     "sound: N voices: CLIP ... , or sound: off without an output or sounds."},
     {"echo", "echo TEXT", "print a line", ""},
     {"help", "help [CMD]", "list the commands, or tell more about one", ""},
 };

@@ -25,6 +25,7 @@
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/PointerInput.h"
 #include "platform/window/Renderer3d.h"
+#include "platform/window/SoundOutput.h"
 #include "platform/window/UiRenderer.h"
 #include "platform/window/Window.h"
 
@@ -106,6 +107,7 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
     KeyboardInput keys;
     AdOverlay ads;
 
+    SoundOutput sound;  // outlives the console, whose stop still stops the sources
     Console console(o.console);
     console.start();
     App::setHeadless(false);
@@ -125,6 +127,8 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
         shotRequest.assign(path);
         return Console::Reply::done();
     });
+    Console::addCommand("sound.voices",
+                        [&](Console&, std::string_view) { return Console::Reply::done(sound.describe()); });
     Console::addCommand("ui.buttons", [&](Console&, std::string_view) {
         Scene* s = Engine::scene();
         return s ? Console::Reply::done(buttonList(*s, win.size())) : Console::Reply::fail("no scene");
@@ -258,6 +262,7 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
         dev.noteFrame(realDt);
         if (Scene* sc = Engine::scene()) keys.frame(*sc);
         Engine::frame(o.unpaced ? o.console.frameTime : realDt);
+        sound.frame();
         scene = Engine::scene();
         if (scene != shownScene) {
             shownScene = scene;

@@ -9,6 +9,8 @@
 #      hero flies to the wall, W held crawls him up, and he stands on the roof;
 #   5. the exit dialog blocks the menu's Powers button behind it, a quick Escape tap answers it and, on
 #      another screen, goes back; level selection's bottom row takes clicks with the advert banner shown.
+# Sound goes to OpenAL's silent output (ALSOFT_DRIVERS=null), so every run plays its sounds for real; one
+# run has no output at all and must play on after a single line that says so.
 # Every picture must hold a scene (many colours), differ from the picture taken before it, and show its
 # widgets' sprites as pictures (tests/window/sprites_drawn.py: a button's face is shaded, not the flat
 # rectangle of its colour).
@@ -38,6 +40,7 @@ trap cleanup EXIT
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export SDL_VIDEODRIVER=x11
 export LIBGL_ALWAYS_SOFTWARE=1
+export ALSOFT_DRIVERS=null
 size=960x540
 min_colours=20
 
@@ -182,6 +185,15 @@ differ() {
   --dump-ui --screenshot "$tmp/timed.png" --after 1 >"$tmp/timed.log" 2>&1 || fail "the timed screenshot run failed"
 grep -q "^window: open $size$" "$tmp/timed.log" || fail "no window of $size"
 check_picture "$tmp/timed.log" "$tmp/timed.png"
+grep -q "no sound" "$tmp/timed.log" && fail "the silent sound output did not start: $(grep "no sound" "$tmp/timed.log")"
+
+# 1b. No sound output anywhere (OpenAL given no driver it knows): one line says so, and the game plays on.
+ALSOFT_DRIVERS=none "$bin" --scene MainMenu --size "$size" --data-dir "$tmp/mute.data" --quiet --frames 60 \
+  >"$tmp/mute.log" 2>&1 || fail "the game did not run without sound"
+grep -q "^scene: MainMenu$" "$tmp/mute.log" || fail "no menu without sound"
+[ "$(grep -c "sound" "$tmp/mute.log")" = 1 ] || fail "not one line about the missing sound: $(grep -i "sound\|al lib" "$tmp/mute.log")"
+grep -q "^skyhook: no sound: OpenAL found no sound output" "$tmp/mute.log" || fail "no word of the missing sound output"
+echo "ok: no sound output, one line, and the game played on"
 
 # 2. Consent, the main menu, level selection (a fresh data folder is a first start).
 if [ -f scenes/MainMenu.json ] || [ -f "$(dirname "$bin")/scenes/MainMenu.json" ]; then
@@ -206,9 +218,11 @@ if [ -f scenes/MainMenu.json ] || [ -f "$(dirname "$bin")/scenes/MainMenu.json" 
   echo "ok: consent, main menu, level selection"
 fi
 
-# 3. The pause button opens the pause panel.
+# 3. The pause button opens the pause panel. The city's music is playing (from the sounds the build made).
 start game --scene GamePlay
 wait_for "$log" "^ui: button [^ ]*/PauseButton "
+echo "sound.voices" >&3
+wait_for "$log" "^sound: [0-9]+ voices: .*city_theme"
 shot playing
 click PauseButton
 wait_for "$log" "^ui: button /PanelsCanvas/PausePanel/ResumeButton "

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/engine/audio/AudioDevice.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Log.h"
@@ -28,7 +29,10 @@ void Audio::setClipLength(std::string_view clip, float seconds) {
 
 float Audio::clipLength(std::string_view clip) {
     auto it = s().lengths.find(clip);
-    return it == s().lengths.end() ? kDefaultClipLength : it->second;
+    if (it != s().lengths.end()) return it->second;
+    if (const AudioDevice* d = s().device)
+        if (const float seconds = d->clipLength(clip); seconds >= 0) return seconds;
+    return kDefaultClipLength;
 }
 
 Object* Audio::playClipAtPoint(std::string_view clip, Vec3 position, float volume) {

@@ -2,8 +2,8 @@
 // Audio: the clip table and the sound services beside the sources.
 //
 // Clips are known by name. Their length is all the engine needs headless, so a non-looping sound ends by
-// itself in game time; a clip nobody described lasts kDefaultClipLength. Every application start empties
-// the table (set lengths after Engine::start).
+// itself in game time: the length set here, else the one the installed device knows from the clip's samples,
+// else kDefaultClipLength. Every application start empties the table (set lengths after Engine::start).
 #include <string_view>
 
 #include "platform/engine/core/NameMap.h"

@@ -1,6 +1,7 @@
 #pragma once
-// AudioListener: marks the ears of the scene (usually on the active camera). The device mixes sources
-// relative to the first active listener it finds; headless it changes nothing.
+// AudioListener: marks the ears of the scene, which every scene puts on its cameras. The sound output hears
+// from the active camera (Camera::main), so the ears go with the view when a vehicle's camera takes over;
+// headless it changes nothing.
 #include "platform/engine/core/Component.h"
 
 namespace sky {

@@ -22,6 +22,7 @@ void AudioSource::reflect(Reflector<AudioSource>& r) {
         .field("loop", &AudioSource::loop)
         .field("mute", &AudioSource::mute)
         .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("spatial", &AudioSource::spatial)
         .property("isPlaying", &AudioSource::isPlaying, &AudioSource::setPlaying)
         .property("time", &AudioSource::time, &AudioSource::setTime)
         .method("play", &AudioSource::play)

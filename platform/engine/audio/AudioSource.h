@@ -22,6 +22,7 @@ class AudioSource : public Component {
     bool loop = false;        // wraps at the clip's end instead of stopping
     bool mute = false;        // silent but still playing
     bool playOnAwake = true;  // play `clip` each time the source is enabled
+    bool spatial = true;      // heard from its object's place; false: music and clicks, the same anywhere
 
     static void reflect(Reflector<AudioSource>& r);
 
