@@ -657,7 +657,8 @@ def scene():
     objects = [
         city(),
         obj("Music", id="music", tag="Music",
-            comps=[comp("AudioSource", clip="city_theme", loop=True, playOnAwake=True, volume=1.0)]),
+            comps=[comp("AudioSource", clip="city_theme", loop=True, playOnAwake=True, volume=1.0,
+                        spatial=False)]),
         level_objects, start_points, places, starters, contents, spots, job_figures, ambulance,
         city_objectives(), shop_question_canvas(),
         level_manager(),   # before the controller: start order is scene order

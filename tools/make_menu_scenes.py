@@ -33,7 +33,16 @@ def bind(target, method, arg=None):
 
 def click_sound():
     return obj("ButtonSound", id="btnSound",
-               comps=[comp("AudioSource", clip="button_click", playOnAwake=False, volume=1.0)])
+               comps=[comp("AudioSource", clip="button_click", playOnAwake=False, volume=1.0, spatial=False)])
+
+
+MENU_MUSIC_VOLUME = 0.3  # under the clicks
+
+
+def menu_music():
+    """The menus' theme; each menu scene starts it again."""
+    return obj("MenuMusic", comps=[comp("AudioSource", clip="menu_theme", loop=True, playOnAwake=True,
+                                        volume=MENU_MUSIC_VOLUME, spatial=False)])
 
 
 def stage(cam_pos, cam_rot):
@@ -105,7 +114,7 @@ def main_menu():
     # Later siblings draw on top: the consent panel over the reward panel over the rest.
     ui = canvas("MenuCanvas", main_menu_panel(), *shop_panels(), exit_panel(), menu_panels.reward_panel(),
                 menu_panels.consent_panel(), loading_panel(), id="menuCanvas")
-    objects = [*stage((0, 1.4, -4.5), (8, 0, 0)), click_sound(), hero,
+    objects = [*stage((0, 1.4, -4.5), (8, 0, 0)), click_sound(), menu_music(), hero,
                obj("MainMenu", id=MM, comps=[controller]), *menu_panels.menu_components(), ui]
     return {"name": "MainMenu", "objects": objects}
 
@@ -130,7 +139,7 @@ def mode_selection():
                pos=(-40, -40), size=(200, 90)),
         loading_panel())
     objects = [obj("Main Camera", tag="MainCamera", comps=[comp("Camera", fieldOfView=60), comp("AudioListener")]),
-               click_sound(), obj("ModeSelection", id=MS,
+               click_sound(), menu_music(), obj("ModeSelection", id=MS,
                                   comps=[comp("ModeSelection", btnSound="#btnSound", loading="#loading")]), ui]
     return {"name": "ModeSelection", "objects": objects}
 
@@ -175,7 +184,7 @@ def level_selection():
                       locks=[f"#lock{n}" for n in range(1, LEVELS + 1)], lockedPanel="#lockedPanel",
                       selectionBtn="#selectionBtn")
     objects = [obj("Main Camera", tag="MainCamera", comps=[comp("Camera", fieldOfView=60), comp("AudioListener")]),
-               click_sound(), obj("LevelSelection", id=LS, comps=[controller]), ui]
+               click_sound(), menu_music(), obj("LevelSelection", id=LS, comps=[controller]), ui]
     return {"name": "LevelSelection", "objects": objects}
 
 
@@ -208,7 +217,7 @@ def vehicle_selection():
                size=(200, 90), back=True))
     controller = comp("VehicleSelection", btnSound="#btnSound", smallCar="#smallCar", largeCar="#largeCar",
                       carName="#carName", currentCar=1)
-    objects = [*stage((0, 2.2, -7), (12, 0, 0)), click_sound(),
+    objects = [*stage((0, 2.2, -7), (12, 0, 0)), click_sound(), menu_music(),
                car("LuxurySaloon", "largeCar", 4.8, 0.8, (0.1, 0.12, 0.14, 1), True),
                car("HunchBackCoupe", "smallCar", 3.4, 0.7, (0.8, 0.15, 0.1, 1), False),
                obj("VehicleSelection", id=VS, comps=[controller]), ui]

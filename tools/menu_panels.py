@@ -183,7 +183,8 @@ def shop_panels(gameplay=False, main_panel=None, menu_hero="#player"):
 
 
 def _click(id):
-    return obj("ShopClick", id=id, comps=[comp("AudioSource", clip="ui_click", loop=False, playOnAwake=False)])
+    return obj("ShopClick", id=id,
+               comps=[comp("AudioSource", clip="ui_click", loop=False, playOnAwake=False, spatial=False)])
 
 
 def menu_components(privacy_link=PRIVACY_LINK, days=REWARD_DAYS):
