@@ -134,7 +134,7 @@ Wave death() {
     return groan.normalize(0.8f).add(thump(70.f, 35.f, 0.09f, 41), 0.72f, 0.9f);
 }
 
-// The pedestrian's cry: a voiced "aah" that rises and falls.
+// A pedestrian's cry: a voiced "aah" that rises and falls.
 Wave cry() {
     Curve pitch = [](float t) {
         const float base = t < 0.15f ? 420.f + 1400.f * t : 630.f - 220.f * std::min((t - 0.15f) / 0.8f, 1.f);
@@ -186,6 +186,18 @@ Wave electric() {
         buzz.add(Wave::tone(0.08f, Shape::Square, glide(3000.f, 300.f, 0.02f)).gain(decay(0.02f)),
                  0.05f + 0.2f * z, 0.6f);
     return buzz.gain(envelope(0.01f, 0.7f, 0.19f)).clip(2.5f);
+}
+
+// Ice bursting: a crack, shards ringing at unrelated high pitches, a cold hiss.
+Wave iceBlast() {
+    Wave w = Wave::noise(0.05f, 85).highpass(2500.f).gain(decay(0.01f));
+    const float shards[][2] = {
+        {2350.f, 0.f}, {3170.f, 0.03f}, {4020.f, 0.07f}, {2810.f, 0.12f}, {3660.f, 0.2f}};
+    for (const auto& sh : shards)
+        w.add(Wave::tone(0.6f, Shape::Sine, sh[0]).gain(decay(0.12f)), sh[1], 0.35f);
+    w.add(Wave::noise(0.8f, 86).bandpass(glide(6000.f, 2500.f, 0.3f), 1.f).gain(envelope(0.02f, 0.2f, 0.5f)),
+          0.f, 0.3f);
+    return w.add(thump(120.f, 60.f, 0.04f, 87), 0.f, 0.5f);
 }
 
 Wave laser() {
@@ -463,11 +475,12 @@ const Recipe kRecipes[] = {
     {"kick", kick, 0.9f, false},
     {"hit", hit, 0.9f, false},
     {"death", death, 0.85f, false},
-    {"cry", cry, 0.8f, false},
+    {"pedestrian_cry", cry, 0.8f, false},
     {"energy_ball", energyBall, 0.8f, false},
-    {"fire", fire, 0.85f, false},
-    {"electric", electric, 0.8f, false},
+    {"fire_blast", fire, 0.85f, false},
+    {"zap", electric, 0.8f, false},
     {"laser", laser, 0.75f, false},
+    {"ice_blast", iceBlast, 0.8f, false},
     {"explosion", explosionClip, 0.95f, false},
     {"burning", burning, 0.6f, true},
     {"car_engine", carEngine, 0.7f, true},
