@@ -16,7 +16,13 @@ namespace {
 struct Scratch {
     std::string path;
     Scratch() {
-        std::string tmpl = (fs::temp_directory_path() / "skyhook-fuzz-XXXXXX").string();
+        // In memory where the machine has it: a disk file system flushes a file rewritten from empty on its
+        // close, and the scene harness rewrites its files for every input.
+        std::error_code ec;
+        const fs::path base = fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0
+                                  ? fs::path("/dev/shm")
+                                  : fs::temp_directory_path();
+        std::string tmpl = (base / "skyhook-fuzz-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) std::abort();
         path = tmpl;
     }

@@ -7,6 +7,7 @@
 
 #include "fuzz/FuzzHelp.h"
 #include "platform/console/Console.h"
+#include "platform/engine/core/Engine.h"
 
 using namespace sky;
 
@@ -56,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         frames += f;
         console->execute(line);
     }
+    // The scene goes with its input, so what the input made is freed within its own run: libFuzzer takes
+    // a run that allocates more than it frees for a possible leak and runs it again under the leak checker.
+    if (console->started()) Engine::setScene(std::make_unique<Scene>("Fuzz"));
     if (!hooked) {
         hooked = true;
         std::atexit([] {

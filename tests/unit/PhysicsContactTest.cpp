@@ -1,8 +1,11 @@
 // Contacts of the physics step: trigger and collision hooks, their order over steps, colliders leaving
 // mid-contact, ignored pairs and layers, and compound bodies reporting to the body's object.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <btBulletDynamicsCommon.h>
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/physics/BoxCollider.h"
@@ -350,5 +353,32 @@ TEST_F(PhysicsContactTest, ChildCollidersOfABodyReportToTheirObjectAndTheBodysOb
         } else if (r.self == "car") {
             EXPECT_TRUE(r.thisCollider == "left" || r.thisCollider == "right");
         }
+    }
+}
+
+TEST_F(PhysicsContactTest, SceneEndedMidContactLeavesTheNextSceneItsOwnContacts) {
+    auto configOf = [](Scene& sc) {
+        auto* d = static_cast<btCollisionDispatcher*>(PhysicsWorld::of(sc).bullet().getDispatcher());
+        return d->getCollisionConfiguration();
+    };
+    const btCollisionConfiguration* first = nullptr;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        records().clear();
+        trace().clear();
+        box("ground", {0, -0.5f, 0}, {10, 1, 10});
+        Object* crate = box("crate", {0, 1.0f, 0}, {1, 1, 1});
+        crate->addComponent<RigidBody>();
+        steps(40);
+        EXPECT_EQ(story("crate").substr(0, 14), "CollisionEnter");
+        EXPECT_NEAR(crate->position().y, 0.5f, 0.05f) << "resting on the ground";
+        if (round == 0) {
+            first = configOf(*s);
+        } else {
+            EXPECT_EQ(configOf(*s), first) << "the next world takes the last one's pools";
+        }
+        // Ended while the crate still rests on the ground: its contact's pieces go back to the pools.
+        ASSERT_TRUE(Engine::setScene(std::make_unique<Scene>("Next")));
+        s = Engine::scene();
     }
 }

@@ -19,7 +19,8 @@ std::string place(std::string_view text, size_t pos) {
     return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
-// The first byte where the nesting passes kMaxDepth, or npos. Brackets inside strings do not count.
+// The first byte where the nesting passes kMaxDepth, or npos. Brackets inside strings do not count. Only
+// looked for once the parser has stopped at that depth, which it cannot say where.
 size_t tooDeep(std::string_view text) {
     int depth = 0;
     bool inString = false;
@@ -58,6 +59,7 @@ class PathSax : public nlohmann::json_sax<json> {
     bool binary(binary_t& v) override { return value() && dom_.binary(v); }
     bool start_object(std::size_t n) override {
         value();
+        if (!deeper()) return false;
         frames_.push_back({false, 0, {}});
         return dom_.start_object(n);
     }
@@ -71,6 +73,7 @@ class PathSax : public nlohmann::json_sax<json> {
     }
     bool start_array(std::size_t n) override {
         value();
+        if (!deeper()) return false;
         frames_.push_back({true, 0, {}});
         return dom_.start_array(n);
     }
@@ -96,6 +99,7 @@ class PathSax : public nlohmann::json_sax<json> {
     }
 
     bool failed_ = false;
+    bool tooDeep_ = false;
     size_t position_ = 0;  // just past the token at fault
     size_t token_ = 0;
     int id_ = 0;
@@ -110,6 +114,11 @@ class PathSax : public nlohmann::json_sax<json> {
     bool value() {
         if (!frames_.empty() && frames_.back().array) ++frames_.back().next;
         return true;
+    }
+    bool deeper() {
+        if (frames_.size() < static_cast<size_t>(kMaxDepth)) return true;
+        tooDeep_ = true;
+        return false;
     }
     // The path is of the value being read, so an array's index counts the element that failed too.
     nlohmann::detail::json_sax_dom_parser<json> dom_;
@@ -136,14 +145,14 @@ std::string syntaxMessage(std::string_view text, const json::parse_error& e) {
 
 bool parse(std::string_view text, json& out, std::string& error) {
     out = json();
-    if (const size_t at = tooDeep(text); at != std::string_view::npos) {
-        error = place(text, at) + ": nested deeper than " + std::to_string(kMaxDepth) + " levels";
-        return false;
-    }
     PathSax sax(out);
     const bool ok = json::sax_parse(text.begin(), text.end(), &sax, json::input_format_t::json, true);
     if (ok && !sax.failed_) return true;
     out = json();
+    if (sax.tooDeep_) {
+        error = place(text, tooDeep(text)) + ": nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        return false;
+    }
     std::string what = sax.failed_ ? sax.what_ : "unreadable JSON";
     std::string at = place(text, sax.position_ ? sax.position_ - 1 : 0);
     if (sax.id_ >= 100 && sax.id_ < 200) {

@@ -464,8 +464,11 @@ void NavWorld::frame(float dt) {
         follow(*a);
     }
     crowd_->update(dt, nullptr);
-    for (int i = 0; i < capacity_; ++i)
-        if (NavAgent* a = members_[static_cast<size_t>(i)].get()) sync(*a, dt);
+    for (int i = 0; i < capacity_; ++i) {
+        const Handle<NavAgent>& h = members_[static_cast<size_t>(i)];
+        if (!h.ref().gen) continue;  // most of a crowd's room is empty
+        if (NavAgent* a = h.get()) sync(*a, dt);
+    }
 }
 
 void NavWorld::follow(NavAgent& a) {

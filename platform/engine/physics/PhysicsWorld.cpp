@@ -1,10 +1,13 @@
 #include "platform/engine/physics/PhysicsWorld.h"
 
+#include <LinearMath/btPoolAllocator.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
 #include <concepts>
+#include <iterator>
+#include <memory>
 #include <span>
 
 #include "platform/engine/core/Log.h"
@@ -35,6 +38,20 @@ bool mayMeet(const PhysicsActor& a, const PhysicsActor& b) {
 std::span<Collider* const> collidersOf(const PhysicsActor& a) {
     if (a.kind == Kind::Body) return a.parts;
     return {&a.collider, 1};
+}
+
+// The collision configuration's pools (manifolds, pair algorithms) are megabytes made and written through
+// on construction; a scene change hands the last world's to the next, once every piece is back in them.
+// Never destroyed, so a world torn down at exit still finds it.
+std::unique_ptr<btDefaultCollisionConfiguration>& spareConfig() {
+    static auto* spare = new std::unique_ptr<btDefaultCollisionConfiguration>;
+    return *spare;
+}
+
+bool allReturned(btDefaultCollisionConfiguration& c) {
+    const btPoolAllocator* pools[] = {c.getPersistentManifoldPool(), c.getCollisionAlgorithmPool()};
+    return std::all_of(std::begin(pools), std::end(pools),
+                       [](const btPoolAllocator* p) { return p && p->getFreeCount() == p->getMaxCount(); });
 }
 
 void clearCompound(btCompoundShape& c) {
@@ -81,7 +98,8 @@ struct PhysicsWorld::PairFilter : btOverlapFilterCallback {
 // ---- life
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), gravity_(Physics::gravity()) {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    config_ = std::move(spareConfig());
+    if (!config_) config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<Dispatcher>(config_.get(), *this);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -120,6 +138,12 @@ PhysicsWorld::~PhysicsWorld() {
         b->registered_ = false;
         b->world_ = nullptr;
     }
+    filter_.reset();
+    world_.reset();
+    solver_.reset();
+    broadphase_.reset();
+    dispatcher_.reset();
+    if (allReturned(*config_)) spareConfig() = std::move(config_);
 }
 
 uint64_t PhysicsWorld::idOf(const Collider& c) {
