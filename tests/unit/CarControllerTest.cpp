@@ -22,7 +22,9 @@ class CarControllerTest : public ::testing::Test {
     void SetUp() override {
         Log::setEcho(false);
         Engine::start({SKYHOOK_SCENES, ""});
-        const std::string file = ::testing::TempDir() + "car_flat.json";
+        // One file a test: ctest runs this file's tests side by side.
+        const std::string file = ::testing::TempDir() + "car_flat_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json";
         std::ofstream(file) << R"({"name": "Flat", "objects": [
             {"name": "Ground", "position": [0, -0.5, 0],
              "components": [{"class": "BoxCollider", "fields": {"size": [600, 1, 600]}}]},
