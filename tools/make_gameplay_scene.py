@@ -375,6 +375,17 @@ def vehicles():
                    active=False)]
 
 
+def city_life():
+    """The traffic spawner: passers-by (and, once there are car templates, traffic) kept around the hero,
+    out of his sight; each removes itself when far and unseen (DestroyGameObject)."""
+    return obj("City Life", id="cityLife",
+               comps=[comp("TrafficSpawner", id="trafficSpawner", player="#player", humans=["@Pedestrian"],
+                           maxHumans=CITY_PEDESTRIANS, maxVehicles=0, minRadius=40, maxRadius=120)])
+
+
+CITY_PEDESTRIANS = 30
+
+
 def cameras():
     def cam(name, id, pos, rot, active=True, tag=None, comps=(), depth=0):
         return obj(name, id=id, tag=tag, pos=pos, rot=rot, active=active,
@@ -663,7 +674,7 @@ def scene():
         city_objectives(), shop_question_canvas(),
         level_manager(),   # before the controller: start order is scene order
         gameplay_manager(),
-        hero(), *vehicles(), *powers(), *cameras(),
+        hero(), *vehicles(), city_life(), *powers(), *cameras(),
         main_canvas(), *vehicle_canvases(), panels_canvas(), store_canvas(),
         *menu_panels.gameplay_components(),
     ]

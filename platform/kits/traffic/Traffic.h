@@ -8,6 +8,7 @@
 //   CarController    drives a car on a VehicleBody from its CarDriver (or the player's axes)
 //   PedestrianAI     a passer-by's own strolling pace
 //   PedestrianMove   turns a walking pedestrian where it goes and tells its animator it walks
+//   TrafficSpawner   keeps cars and pedestrians around the hero, out of sight; holds the hero and counts
 #include "platform/kits/traffic/CarController.h"
 #include "platform/kits/traffic/CarDriver.h"
 #include "platform/kits/traffic/Junction.h"
@@ -15,3 +16,4 @@
 #include "platform/kits/traffic/PedestrianMove.h"
 #include "platform/kits/traffic/RoadNode.h"
 #include "platform/kits/traffic/TrafficLight.h"
+#include "platform/kits/traffic/TrafficSpawner.h"
