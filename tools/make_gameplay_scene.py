@@ -376,14 +376,16 @@ def vehicles():
 
 
 def city_life():
-    """The traffic spawner: passers-by (and, once there are car templates, traffic) kept around the hero,
-    out of his sight; each removes itself when far and unseen (DestroyGameObject)."""
+    """The traffic spawner: passers-by and traffic cars kept around the hero, out of his sight; each removes
+    itself when far and unseen (DestroyGameObject)."""
     return obj("City Life", id="cityLife",
                comps=[comp("TrafficSpawner", id="trafficSpawner", player="#player", humans=["@Pedestrian"],
-                           maxHumans=CITY_PEDESTRIANS, maxVehicles=0, minRadius=40, maxRadius=120)])
+                           vehicles=["@TrafficCar"], maxHumans=CITY_PEDESTRIANS, maxVehicles=CITY_CARS,
+                           minRadius=40, maxRadius=120)])
 
 
 CITY_PEDESTRIANS = 30
+CITY_CARS = 15
 
 
 def cameras():

@@ -153,6 +153,7 @@ void TrafficSpawner::steer(Object& car, Object& node, Object& toward, bool right
     setField(*c, "nextNode", Value(toward.ref()));
     setField(*c, "wayMove", Value(right ? kWayRight : kWayLeft));
     setField(*c, "myStatue", Value(right ? RoadNode::kPrevious : RoadNode::kNext));
+    setField(*c, "player", Value(player.ref()));  // the hero the brain brakes for
 }
 
 }  // namespace sky

@@ -8,7 +8,7 @@
 // A car starts at a road node heading for one of its neighbours, on the right of the line, and its brain
 // (the "AIVehicle" component, reached by name) gets the road it is on: `vehicleStatus` AI, `currentNode`
 // the node, and either "PreviousPoint" with wayMove Right towards `nextNode` or "NextPoint" with Left
-// towards `previousNode` (one-way roads only the first).
+// towards `previousNode` (one-way roads only the first), and `player` the hero it brakes for.
 //
 // Spawning is spread over frames, at most `spawnsPerFrame` tries a frame; a frame at the targets costs
 // nothing and allocates nothing.
