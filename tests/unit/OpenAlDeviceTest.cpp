@@ -1,6 +1,6 @@
-// The OpenAL output on its silent driver: voices follow their sources (place, pitch, loop, volume, pause),
-// the ears follow the active camera, clip lengths come from the samples, and voices are given back when
-// their sound or their source is gone.
+// The OpenAL output on its silent driver: voices follow their sources (place, pitch, loop, volume, pause,
+// time), the ears follow the active camera, clip lengths come from the samples, and voices are given back
+// when their sound or their source is gone.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -131,6 +131,12 @@ TEST_F(OpenAlDeviceTest, VoiceFollowsItsSourcePlacePitchLoopAndVolume) {
         EXPECT_EQ(v.playing, st.playing);
         EXPECT_EQ(v.paused, !st.playing);
     }
+
+    // Setting the source's time moves its sound there.
+    s->setTime(12.f);
+    v = voice(*s);
+    EXPECT_GE(v.offset, 12.f);
+    EXPECT_LT(v.offset, 13.f);
 }
 
 TEST_F(OpenAlDeviceTest, EarsFollowTheActiveCamera) {

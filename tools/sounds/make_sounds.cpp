@@ -3,6 +3,7 @@
 //     make_sounds DIR
 // Loops (the rope's wind, engines, rotor, burning, the music) end where they begin, so they repeat
 // without a click; the game changes their pitch and volume as it plays them.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -484,7 +485,7 @@ const Recipe kRecipes[] = {
     {"explosion", explosionClip, 0.95f, false},
     {"burning", burning, 0.6f, true},
     {"car_engine", carEngine, 0.7f, true},
-    {"car_horn", carHorn, 0.7f, false},
+    {"horn", carHorn, 0.7f, false},
     {"tank_engine", tankEngine, 0.7f, true},
     {"tank_shot", tankShot, 0.95f, false},
     {"heli_rotor", heliRotor, 0.75f, true},
@@ -509,6 +510,13 @@ int main(int argc, char** argv) {
     if (ec) {
         std::fprintf(stderr, "make_sounds: %s: cannot be made (%s)\n", dir.c_str(), ec.message().c_str());
         return 1;
+    }
+    // Sounds of an earlier build that are no longer made would still be loaded: the folder holds these only.
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string stem = e.path().stem().string();
+        const bool made = std::any_of(std::begin(kRecipes), std::end(kRecipes),
+                                      [&](const Recipe& r) { return stem == r.clip; });
+        if (e.path().extension() == ".wav" && !made) std::filesystem::remove(e.path(), ec);
     }
     size_t bytes = 0;
     for (const Recipe& r : kRecipes) {

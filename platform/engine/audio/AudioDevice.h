@@ -16,6 +16,7 @@ class AudioDevice {
     virtual void pause(const AudioSource& source, bool paused) = 0;
     virtual void stop(const AudioSource& source) = 0;                  // every voice of the source
     virtual float clipLength(std::string_view) const { return -1.f; }  // seconds; negative: not known here
+    virtual void seek(const AudioSource&, float) {}                    // the clip's voice to that second
 };
 
 }  // namespace sky

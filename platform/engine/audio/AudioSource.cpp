@@ -95,6 +95,8 @@ void AudioSource::setPlaying(bool on) {
 void AudioSource::setTime(float t) {
     if (!(t >= 0)) t = 0.f;
     time_ = clipPlaying_ && t > length_ ? length_ : t;
+    if (clipPlaying_)
+        if (AudioDevice* d = Audio::device()) d->seek(*this, time_);
 }
 
 void AudioSource::onEnable() {

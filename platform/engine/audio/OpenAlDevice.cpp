@@ -275,6 +275,13 @@ void OpenAlDevice::stop(const AudioSource& source) {
         if (v.busy && v.owner == &source) release(v);
 }
 
+void OpenAlDevice::seek(const AudioSource& source, float seconds) {
+    if (!isOpen() || !(seconds >= 0)) return;
+    for (Voice& v : voices_)
+        if (v.busy && !v.oneShot && v.owner == &source)
+            alSourcef(v.id, AL_SEC_OFFSET, std::min(seconds, clipLength(*v.clip)));
+}
+
 float OpenAlDevice::clipLength(std::string_view clip) const {
     auto it = clips_.find(clip);
     return it == clips_.end() ? -1.f : it->second.seconds;
@@ -291,6 +298,7 @@ int OpenAlDevice::voicesOf(const AudioSource& source, VoiceState* out, int max) 
         st.position = toAl(Vec3(x, y, z));
         alGetSourcef(v.id, AL_GAIN, &st.gain);
         alGetSourcef(v.id, AL_PITCH, &st.pitch);
+        alGetSourcef(v.id, AL_SEC_OFFSET, &st.offset);
         ALint i = 0;
         alGetSourcei(v.id, AL_LOOPING, &i);
         st.looping = i == AL_TRUE;

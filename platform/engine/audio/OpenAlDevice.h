@@ -50,8 +50,8 @@ class OpenAlDevice : public AudioDevice {
     // What OpenAL holds for the voices of a source, for tests and the overlay.
     struct VoiceState {
         std::string_view clip;
-        Vec3 position{0.f};  // engine coordinates
-        float gain = 0.f, pitch = 0.f;
+        Vec3 position{0.f};                           // engine coordinates
+        float gain = 0.f, pitch = 0.f, offset = 0.f;  // offset: seconds into the clip
         bool looping = false, relative = false, playing = false, paused = false, oneShot = false;
     };
     int voicesOf(const AudioSource& source, VoiceState* out, int max) const;
@@ -64,6 +64,7 @@ class OpenAlDevice : public AudioDevice {
     void pause(const AudioSource& source, bool paused) override;
     void stop(const AudioSource& source) override;
     float clipLength(std::string_view clip) const override;
+    void seek(const AudioSource& source, float seconds) override;
 
   private:
     struct Clip {
