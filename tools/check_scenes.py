@@ -24,6 +24,8 @@ GENERATORS = [
     ("make_enemy_templates.py", "", [f"templates/{k}.json" for k in ("IceMonster", "Orc", "Punk", "Gangster")]),
     # Pictures: every file it writes in these folders, and the committed folders hold no others.
     ("make_images.py", "", ["sprites/", "textures/"]),
+    ("make_robots.py", "templates", ["templates/" + n + ".json" for n in
+                                     ("RobotRig", "GorillaRig", "Robot", "RobotGorilla", "LaserShot")]),
 ]
 
 

@@ -6,6 +6,8 @@
 //   KickHitBox       the kick's trigger: "kickDamage" to each "Enemy" it touches
 //   Ragdoll          bodies, colliders and joints on a rig's bones, kinematic until a hit frees them
 //   Thrower          throws a copy of a template (a grenade) from the hero on a virtual button
+//   DamageShot       a shot flying straight that hands its damage record to the character it meets
+#include "platform/kits/character/DamageShot.h"
 #include "platform/kits/character/FollowCamera.h"
 #include "platform/kits/character/HeroController.h"
 #include "platform/kits/character/KickHitBox.h"
