@@ -43,6 +43,7 @@ BONES = [
     ("RightFoot", "RightShin", (0, -0.42, 0)),
 ]
 
+ORIGIN = 1.0  # the hero's origin over his feet (the middle of his 2 m capsule)
 PLATE, JOINT, GLOW, HIDE = "Robot plate", "Robot joint", "Robot glow", "Gorilla hide"
 
 
@@ -145,8 +146,11 @@ def health_bar(height, health):
 
 def robot(name, rig_name, *, height, build, head, radius, health, speed, range_, look, mech, mounts, light_on,
           extra_parts=()):
-    """A robot standing with its origin at its centre, `height` tall; `mounts` are (muzzle id, bone, place)."""
-    half = round(height / 2, 3)
+    """A robot `height` tall; `mounts` are (muzzle id, bone, place). Its origin stands as high over its feet as
+    the hero's does over his (ORIGIN), whatever its size: the distance it fires within is measured between
+    the two origins, and its agent stops on the mesh at that distance, so a taller robot measuring from
+    higher up would stop just out of its own range and never fire."""
+    mid = round(height / 2 - ORIGIN, 3)  # from the origin up to the body's middle
     muzzles = [obj(f"Muzzle{i + 1}", id=mid, pos=pos, scale=(0.06, 0.06, 0.06),
                    comps=[comp("MeshRenderer", shape=SPHERE, materials=["Laser"])])
                for i, (mid, _, pos) in enumerate(mounts)]
@@ -154,7 +158,7 @@ def robot(name, rig_name, *, height, build, head, radius, health, speed, range_,
         comp("PlayerDetect", Angle=70, speed=2, Range=50),
         comp("Light", type=2, color=[1, 0.95, 0.75, 1], intensity=1.5, range=25, spotAngle=30),
         comp("MeshRenderer", shape=CYLINDER, materials=[GLOW])]) if light_on else None
-    kids = [{"template": rig_name, "name": "Body", "position": [0, -half, 0]}, *muzzles, *extra_parts]
+    kids = [{"template": rig_name, "name": "Body", "position": [0, -ORIGIN, 0]}, *muzzles, *extra_parts]
     attachments = [f"#{m}" for m, _, _ in mounts]
     attach_to = [b for _, b, _ in mounts]
     if light:
@@ -162,7 +166,7 @@ def robot(name, rig_name, *, height, build, head, radius, health, speed, range_,
         kids.append(light)
         attachments.append("#searchlight")
         attach_to.append("Head")
-    kids += [health_bar(round(half + 0.35, 3), health),
+    kids += [health_bar(round(height - ORIGIN + 0.35, 3), health),
              obj("DeathSound", comps=[comp("AudioSource", id="deathSound", clip="robot_death", playOnAwake=False)])]
     fields = dict(isMech=mech, currentHealth=health, laserObj="@LaserShot", laserSP=[f"#{m}" for m, _, _ in mounts],
                   deathSound="#deathSound", healthBar="#healthBarSlider", interval=0.5, fireRate=0.5,
@@ -173,10 +177,11 @@ def robot(name, rig_name, *, height, build, head, radius, health, speed, range_,
              attachments=attachments, attachTo=attach_to),
         comp("Animator", controller="Robot"),
         comp("RigidBody", isKinematic=True),
-        comp("CapsuleCollider", radius=radius, height=height),
+        comp("CapsuleCollider", radius=radius, height=height, center=[0, mid, 0]),
         # Its touch volume, a little wider than its body: the hero and "Ignore Ragdoll" colliders meet it.
-        comp("CapsuleCollider", radius=round(radius + 0.2, 3), height=round(height + 0.2, 3), isTrigger=True),
-        comp("NavAgent", speed=speed, radius=radius, height=height, stoppingDistance=range_, baseOffset=half),
+        comp("CapsuleCollider", radius=round(radius + 0.2, 3), height=round(height + 0.2, 3), center=[0, mid, 0],
+             isTrigger=True),
+        comp("NavAgent", speed=speed, radius=radius, height=height, stoppingDistance=range_, baseOffset=ORIGIN),
         comp("PathMover", moveOnStart=True, speed=round(speed * 0.6, 2)),
     ]
     if mech:

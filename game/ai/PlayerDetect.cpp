@@ -32,7 +32,8 @@ void PlayerDetect::onFrame() {
     if (t > 1) t = 2 - t;
     object().setLocalEulerAngles(pointA + (pointB - pointA) * t);
     RaycastHit hit;
-    lit_ = Physics::raycast(object().position(), object().forward(), Range, hit) ? hit.object : Handle<Object>();
+    lit_ =
+        Physics::raycast(object().position(), object().forward(), Range, hit) ? hit.object : Handle<Object>();
 }
 
 }  // namespace sky

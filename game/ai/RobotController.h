@@ -29,13 +29,13 @@ class Slider;
 class RobotController : public Component {
     SKY_COMPONENT(RobotController, Component)
   public:
-    static constexpr float kTurnRate = 5;           // times the frame time: the share of the turn each frame
-    static constexpr float kHitLock = 0.33f;        // seconds after an accepted hit in which hits are lost
-    static constexpr float kShotLife = 4;           // a shot is removed this long after its volley
-    static constexpr float kRemoveDelay = 3;        // death to destroyEnemy, and destroyEnemy to removal
-    static constexpr int kContactDamage = 34;       // an "Ignore Ragdoll" collider's touch
-    static constexpr int kParticleDamage = 3;       // one particle's hit
-    static constexpr float kStandTime = 2;          // the stand/crouch cycle
+    static constexpr float kTurnRate = 5;      // times the frame time: the share of the turn each frame
+    static constexpr float kHitLock = 0.33f;   // seconds after an accepted hit in which hits are lost
+    static constexpr float kShotLife = 4;      // a shot is removed this long after its volley
+    static constexpr float kRemoveDelay = 3;   // death to destroyEnemy, and destroyEnemy to removal
+    static constexpr int kContactDamage = 34;  // an "Ignore Ragdoll" collider's touch
+    static constexpr int kParticleDamage = 3;  // one particle's hit
+    static constexpr float kStandTime = 2;     // the stand/crouch cycle
     static constexpr float kCrouchTime = 3;
 
     bool isMech = false;
