@@ -7,6 +7,7 @@
 #include "game/state/GameConstants.h"
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/core/Math.h"
 #include "platform/engine/core/Random.h"
 #include "platform/engine/core/Scene.h"
 #include "platform/engine/core/Time.h"
@@ -97,15 +98,9 @@ void EnemyBrawler::onFrame() {
 }
 
 void EnemyBrawler::lookAtTarget() {
-    const Object* hero = player.get();
-    if (!hero) return;
-    Vec3 dir = hero->position() - object().position();
-    const float len = glm::length(dir);
-    if (!(len > 0)) return;
-    dir /= len;
-    dir.y = 0;
-    if (glm::length(dir) < 1e-4f) return;  // straight above or below: no heading to turn to
-    object().setRotation(slerp(object().rotation(), lookRotation(dir), kTurnRate * Time::deltaTime()));
+    if (const Object* hero = player.get())
+        object().setRotation(turnFlatTowards(object().rotation(), object().position(), hero->position(),
+                                             kTurnRate * Time::deltaTime()));
 }
 
 // ---- attacks

@@ -1,7 +1,6 @@
 #include "game/ai/PlayerDetect.h"
 
-#include <cmath>
-
+#include "platform/engine/core/Math.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/physics/Physics.h"
 
@@ -27,9 +26,7 @@ void PlayerDetect::onCreate() {
 }
 
 void PlayerDetect::onFrame() {
-    float t = std::fmod(Time::time() * speed, 2.0f);
-    if (t < 0) t += 2;
-    if (t > 1) t = 2 - t;
+    const float t = pingPong(Time::time() * speed, 1);
     object().setLocalEulerAngles(pointA + (pointB - pointA) * t);
     RaycastHit hit;
     lit_ =

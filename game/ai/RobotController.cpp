@@ -114,15 +114,9 @@ void RobotController::aim(const Object& hero) {
 }
 
 void RobotController::lookAtTarget() {
-    const Object* hero = player.get();
-    if (!hero) return;
-    Vec3 dir = hero->position() - object().position();
-    const float len = glm::length(dir);
-    if (!(len > 0)) return;
-    dir /= len;
-    dir.y = 0;
-    if (glm::length(dir) < 1e-4f) return;  // straight above or below: no heading to turn to
-    object().setRotation(slerp(object().rotation(), lookRotation(dir), kTurnRate * Time::deltaTime()));
+    if (const Object* hero = player.get())
+        object().setRotation(turnFlatTowards(object().rotation(), object().position(), hero->position(),
+                                             kTurnRate * Time::deltaTime()));
 }
 
 // ---- fighting

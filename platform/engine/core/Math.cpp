@@ -110,6 +110,16 @@ Quat slerp(Quat a, Quat b, float t) {
     return glm::normalize(a * (std::sin((1.f - t) * theta) / s) + b * (std::sin(t * theta) / s));
 }
 
+Quat turnFlatTowards(Quat current, Vec3 from, Vec3 target, float t) {
+    Vec3 dir = target - from;
+    const float len = glm::length(dir);
+    if (!(len > 0)) return current;
+    dir /= len;
+    dir.y = 0;
+    if (glm::length(dir) < 1e-4f) return current;
+    return slerp(current, lookRotation(dir), t);
+}
+
 Quat rotateTowards(Quat from, Quat to, float maxDeg) {
     float a = angle(from, to);
     if (a <= 0.f || maxDeg >= a) return to;

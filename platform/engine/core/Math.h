@@ -25,6 +25,9 @@ Quat fromToRotation(Vec3 from, Vec3 to);  // shortest arc; identity for a zero v
 Quat lookRotation(Vec3 forward, Vec3 up = Vec3(0, 1, 0));
 Quat slerp(Quat a, Quat b, float t);  // t clamped to 0..1, shortest path
 Quat rotateTowards(Quat from, Quat to, float maxDeg);
+// An upright character at `from` turned from `current` toward facing `target`, about y only, by the share
+// t of the turn; `current` itself when the target is straight above or below (no heading to turn to).
+Quat turnFlatTowards(Quat current, Vec3 from, Vec3 target, float t);
 float angle(Quat a, Quat b);  // 0..180
 Vec3 forward(Quat q);
 Vec3 right(Quat q);
