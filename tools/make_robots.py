@@ -139,9 +139,15 @@ def gorilla_rig():
     }), rest)
 
 
-def health_bar(height, health):
-    return obj("HealthBar", id="healthBar", pos=(0, height, 0), comps=[
-        comp("Slider", id="healthBarSlider", minValue=0, maxValue=health, value=health, interactable=False)])
+def health_bar(height, health, width):
+    """The bar over its head, drawn as the brawlers' are (HealthBarView), a width to match its size."""
+    back = obj("Back", id="healthBack", scale=(round(width * 1.08, 3), 0.16, 0.02),
+               comps=[comp("MeshRenderer", shape=BOX, color=[0.08, 0.08, 0.1, 0.9])])
+    fill = obj("Fill", id="healthFill", pos=(0, 0, -0.02), scale=(width, 0.1, 0.02),
+               comps=[comp("MeshRenderer", shape=BOX, color=[0.35, 1, 0.4, 1])])
+    return obj("HealthBar", back, fill, id="healthBar", pos=(0, height, 0), comps=[
+        comp("Slider", id="healthBarSlider", minValue=0, maxValue=health, value=health, interactable=False),
+        comp("HealthBarView", fill="#healthFill", back="#healthBack", body="#bodySkin", width=width)])
 
 
 def robot(name, rig_name, *, height, build, head, radius, health, speed, range_, look, mech, mounts, light_on,
@@ -166,13 +172,13 @@ def robot(name, rig_name, *, height, build, head, radius, health, speed, range_,
         kids.append(light)
         attachments.append("#searchlight")
         attach_to.append("Head")
-    kids += [health_bar(round(height - ORIGIN + 0.35, 3), health),
+    kids += [health_bar(round(height - ORIGIN + 0.35, 3), health, round(min(1.6, height / 2), 2)),
              obj("DeathSound", comps=[comp("AudioSource", id="deathSound", clip="robot_death", playOnAwake=False)])]
     fields = dict(isMech=mech, currentHealth=health, laserObj="@LaserShot", laserSP=[f"#{m}" for m, _, _ in mounts],
                   deathSound="#deathSound", healthBar="#healthBarSlider", interval=0.5, fireRate=0.5,
                   lookRadius=look)
     comps = [
-        comp("SkinnedMeshRenderer", materials=[PLATE, JOINT, GLOW, HIDE]),
+        comp("SkinnedMeshRenderer", id="bodySkin", materials=[PLATE, JOINT, GLOW, HIDE]),
         comp("Rig", height=height, build=build, headSize=head, slots=[PLATE, JOINT, GLOW, HIDE],
              attachments=attachments, attachTo=attach_to),
         comp("Animator", controller="Robot"),
