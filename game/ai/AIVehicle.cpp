@@ -158,8 +158,9 @@ void AIVehicle::onPhysicsStep() {
         }
         hitAny = true;
         // A car stopped at a red light ahead: stop with it when the two lie along one road.
+        // The car the hit part belongs to: the nearest brain above it (cars may stand under a group object).
         if (Object* o = hit.object.get())
-            if (const AIVehicle* other = o->root()->getComponent<AIVehicle>(); other && other->trafficStop)
+            if (const AIVehicle* other = o->getComponentInParent<AIVehicle>(); other && other->trafficStop)
                 if (std::abs(glm::dot(object().rotation(), other->object().rotation())) > 0.5f)
                     AIBrake = other->AIBrake;
     }

@@ -208,6 +208,7 @@ void CarController::onPhysicsStep() {
     const float sp = glm::length(v);
     if (sp > 1e-3f && maxSpeed > 0) body->addForce(-v * (sp * engineForce / (maxSpeed * maxSpeed)));
 
+    if (drive != 0 && body->isSleeping()) body->wakeUp();  // a parked car asleep would not feel the engine
     vehicle_->step(dt);
     poseWheels();
 
