@@ -223,12 +223,21 @@ def network(roads):
                 reach = roads.width_at(p, None) / 2 + 2
                 cx, cz = p[0] - ux * reach + uz * (width / 2 + 1.5), p[1] - uz * reach - ux * (width / 2 + 1.5)
                 light_count += 1
-                lights.append(obj("Light spot", id=f"l{light_count}", pos=vec(cx, 0, cz),
+                # A pole with a lamp the lights colour; drawn only, nothing bumps into it.
+                lamp = [obj("Pole", pos=(0, 1.6, 0), scale=(0.15, 3.2, 0.15),
+                            comps=[comp("MeshRenderer", shape=CYLINDER, materials=["Metal"])]),
+                        obj("Lamp", pos=(0, 3.4, 0), scale=(0.5, 0.5, 0.5),
+                            comps=[comp("MeshRenderer", shape=SPHERE, color=[0.95, 0.1, 0.1, 1])])]
+                lights.append(obj("Light spot", *lamp, id=f"l{light_count}", pos=vec(cx, 0, cz),
                                   rot=(0, r1(math.degrees(math.atan2(-ux, -uz))) % 360, 0)))
             fields["trafficLights"] = True
             fields["lightSpots"] = ["#" + o["id"] for o in lights]
+        comps = [comp("Junction", **fields)]
+        if signalled:
+            # Neighbouring crossings out of step, so traffic does not stop all at once.
+            comps.append(comp("TrafficLight", greenTime=10, waitTime=2, offset=(len(junctions) * 7) % 24))
         junctions.append(obj(f"Junction {len(junctions) + 1}", *lights, id=jid[p], pos=vec(p[0], 0, p[1]),
-                             comps=[comp("Junction", **fields)]))
+                             comps=comps))
     return obj("RoadNetwork", obj("Ways", *way_objs), obj("Junctions", *junctions))
 
 
