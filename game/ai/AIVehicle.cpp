@@ -101,6 +101,8 @@ AIVehicle::Ray AIVehicle::sensorRay(int i) const {
 void AIVehicle::onStart() {
     if (isMM) {
         if (auto* hero = scene().findOne<HeroController>()) player = &hero->object();
+    } else if (const TrafficSpawner* spawner = TrafficSpawner::find(scene())) {
+        player = spawner->player;
     }
     currentFwdSpeed = forwardSpeed;
     AIActive = vehicleStatus == VehicleStatus::AI;

@@ -69,6 +69,14 @@ TEST_F(CityTest, RoadNetworkTakesACarFromAnyJunctionToAnyOther) {
     ASSERT_GE(junctions.size(), 30u);
     ASSERT_GE(nodes.size(), 100u);
 
+    // Lights run only at signalled junctions, on the nodes where cars arrive.
+    std::set<const Object*> lit;
+    for (Junction* j : junctions) {
+        EXPECT_EQ(j->trafficLights, j->getComponent<TrafficLight>() != nullptr) << j->object().path();
+        if (j->trafficLights)
+            for (const auto& in : j->incoming) lit.insert(in.get());
+    }
+
     // Chains link both ways, and every link lands on a node or a junction.
     std::set<std::string> modes;
     for (RoadNode* n : nodes) {
@@ -82,7 +90,9 @@ TEST_F(CityTest, RoadNetworkTakesACarFromAnyJunctionToAnyOther) {
         }
         EXPECT_GT(wayNumber(n->object()), 0) << "a way's nodes are numbered from 1";
         EXPECT_GE(n->widthDistance, 2.f);
-        EXPECT_EQ(n->trafficMode, static_cast<int>(TrafficMode::Go));
+        if (!lit.count(&n->object())) {
+            EXPECT_EQ(n->trafficMode, static_cast<int>(TrafficMode::Go));
+        }
         modes.insert(n->mode);
     }
     EXPECT_EQ(modes, (std::set<std::string>{RoadNode::kOneWay, RoadNode::kTwoWay}));
