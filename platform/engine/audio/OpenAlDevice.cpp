@@ -197,12 +197,18 @@ void OpenAlDevice::follow(Voice& v, const AudioSource& s) {
     v.held = !(rate > 1e-3f);
     v.paused = s.isPaused();
     const float volume = std::isfinite(s.volume) ? std::clamp(s.volume, 0.f, 1.f) : 0.f;
-    alSourcef(v.id, AL_GAIN, s.mute ? 0.f : volume * v.volumeScale);
-    if (!v.held) alSourcef(v.id, AL_PITCH, rate);
-    alSourcei(v.id, AL_SOURCE_RELATIVE, s.spatial ? AL_FALSE : AL_TRUE);
+    const float gain = s.mute ? 0.f : volume * v.volumeScale;
+    const int relative = s.spatial ? AL_FALSE : AL_TRUE, looping = !v.oneShot && s.loop ? AL_TRUE : AL_FALSE;
     const Vec3 p = s.spatial ? toAl(s.object().position()) : Vec3(0.f);
-    alSource3f(v.id, AL_POSITION, p.x, p.y, p.z);
-    alSourcei(v.id, AL_LOOPING, !v.oneShot && s.loop ? AL_TRUE : AL_FALSE);
+    Voice::Told& told = v.told;
+    if (gain != told.gain) alSourcef(v.id, AL_GAIN, told.gain = gain);
+    if (!v.held && rate != told.pitch) alSourcef(v.id, AL_PITCH, told.pitch = rate);
+    if (relative != told.relative) alSourcei(v.id, AL_SOURCE_RELATIVE, told.relative = relative);
+    if (p != told.position) {
+        alSource3f(v.id, AL_POSITION, p.x, p.y, p.z);
+        told.position = p;
+    }
+    if (looping != told.looping) alSourcei(v.id, AL_LOOPING, told.looping = looping);
     const bool held = v.paused || v.held;
     if (held && !wasHeld) alSourcePause(v.id);
     if (!held && wasHeld) alSourcePlay(v.id);
@@ -253,6 +259,7 @@ void OpenAlDevice::play(const AudioSource& source, std::string_view clip, float 
     v->started = ++plays_;
     v->clip = &it->first;
     v->owner = Handle<AudioSource>(source);
+    v->told = Voice::Told{};
     alSourcei(v->id, AL_BUFFER, ALint(it->second.buffer));
     alSourcePlay(v->id);
     follow(*v, source);

@@ -81,6 +81,12 @@ class OpenAlDevice : public AudioDevice {
         uint64_t started = 0;
         const std::string* clip = nullptr;  // key in clips_, stable while the clip exists
         Handle<AudioSource> owner;
+        // What OpenAL was last told, so a frame only says what changed (each call takes OpenAL's lock).
+        struct Told {
+            float gain = -1.f, pitch = -1.f;
+            Vec3 position{1e30f};
+            int relative = -1, looping = -1;
+        } told;
     };
     Voice* freeVoice();
     void follow(Voice& v, const AudioSource& s);
