@@ -44,7 +44,8 @@ void Move::reflect(Reflector<Move>& r) {
 }
 
 Animation* Move::anim() const {
-    return hasAniComp ? getComponent<Animation>() : nullptr;
+    if (!hasAniComp) return nullptr;
+    return anim_ ? anim_.get() : getComponent<Animation>();  // told it has one it had not at the start
 }
 
 bool Move::CheckAniClip(std::string clipname) const {
@@ -57,7 +58,8 @@ void Move::forward(float d) {
 }
 
 void Move::onStart() {
-    hasAniComp = getComponent<Animation>() != nullptr;
+    anim_ = getComponent<Animation>();
+    hasAniComp = anim_.get() != nullptr;
 }
 
 void Move::onFrame() {

@@ -36,6 +36,7 @@ class Move : public Component {
   private:
     Animation* anim() const;
     void forward(float d);
+    Handle<Animation> anim_;  // found at the start
 };
 
 }  // namespace sky

@@ -7,8 +7,12 @@ namespace sky {
 
 SKY_REGISTER(HeroStafing)
 
+void HeroStafing::onStart() {
+    controller_ = getComponent<HeroController>();
+}
+
 void HeroStafing::onFrame() {
-    if (HeroController* c = getComponent<HeroController>()) c->strafe = GameConstants::isStafing;
+    if (HeroController* c = controller_.get()) c->strafe = GameConstants::isStafing;
 }
 
 }  // namespace sky

@@ -6,10 +6,16 @@
 
 namespace sky {
 
+class HeroController;
+
 class HeroStafing : public Component {
     SKY_COMPONENT(HeroStafing, Component)
   public:
+    void onStart() override;
     void onFrame() override;
+
+  private:
+    Handle<HeroController> controller_;  // its sibling, found at the start
 };
 
 }  // namespace sky

@@ -7,10 +7,14 @@ namespace sky {
 
 SKY_REGISTER(RopeCrosshair)
 
+void RopeCrosshair::onStart() {
+    image_ = getComponent<Image>();
+}
+
 void RopeCrosshair::onLateFrame() {
     const GrapplingHook* h = hook.get();
     reaches = h && h->isActiveAndEnabled() && h->wouldReach();
-    if (Image* img = getComponent<Image>()) img->color = reaches ? reachColor : missColor;
+    if (Image* img = image_.get()) img->color = reaches ? reachColor : missColor;
 }
 
 }  // namespace sky

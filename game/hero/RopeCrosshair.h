@@ -6,6 +6,7 @@
 namespace sky {
 
 class GrapplingHook;
+class Image;
 
 class RopeCrosshair : public Component {
     SKY_COMPONENT(RopeCrosshair, Component)
@@ -22,7 +23,11 @@ class RopeCrosshair : public Component {
             .field("reaches", &RopeCrosshair::reaches);
     }
 
+    void onStart() override;
     void onLateFrame() override;
+
+  private:
+    Handle<Image> image_;  // the crosshair's own, found at the start
 };
 
 }  // namespace sky

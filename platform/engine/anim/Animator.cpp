@@ -203,11 +203,17 @@ AnimController::Param* Animator::find(int id, unsigned types, const char* what) 
         return nullptr;
     }
     const int i = ctrl_->findParam(id);
-    return check(i, i < 0 ? "#" + std::to_string(id) : ctrl_->params[i].name, types, what);
+    // The name is only for the warning: a found parameter lends its own, nothing is copied.
+    if (i >= 0) return check(i, ctrl_->params[static_cast<size_t>(i)].name, types, what);
+    return check(i, "#" + std::to_string(id), types, what);
 }
 
 bool Animator::hasParameter(std::string_view name) {
     return ensureLoaded() && ctrl_->findParam(name) >= 0;
+}
+
+bool Animator::hasParameter(int id) {
+    return ensureLoaded() && ctrl_->findParam(id) >= 0;
 }
 
 void Animator::setBool(std::string_view n, bool v) {

@@ -76,6 +76,7 @@ class Animator : public Component, public ParamHost {
     void setTrigger(std::string_view name);
     void resetTrigger(std::string_view name);
     // By id (AnimController::hash of the name).
+    bool hasParameter(int id);
     void setBool(int id, bool v);
     bool getBool(int id);
     void setFloat(int id, float v);

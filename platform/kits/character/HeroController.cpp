@@ -16,14 +16,34 @@ SKY_REGISTER(HeroController)
 
 namespace {
 
-void setFloatIf(Animator* a, const char* name, float v) {
-    if (a && a->hasParameter(name)) a->setFloat(name, v);
+// What the controller reads and writes every frame, resolved once: axes and buttons by id, the animator's
+// parameters by their hash.
+struct Ids {
+    AxisId horizontal = Input::axisId("Horizontal");
+    AxisId vertical = Input::axisId("Vertical");
+    ButtonId kick = Input::buttonId("kick");
+    ButtonId jump = Input::buttonId("A");
+    int inputMagnitude = Animator::stringToHash("InputMagnitude");
+    int inputVertical = Animator::stringToHash("InputVertical");
+    int grounded = Animator::stringToHash("grounded");
+    int kinematic = Animator::stringToHash("kinematic");
+    int jumpTrigger = Animator::stringToHash("jump");
+    int hitTrigger = Animator::stringToHash("hit");
+    int kickTrigger = Animator::stringToHash("kick");
+};
+const Ids& ids() {
+    static const Ids i;
+    return i;
 }
-void setBoolIf(Animator* a, const char* name, bool v) {
-    if (a && a->hasParameter(name)) a->setBool(name, v);
+
+void setFloatIf(Animator* a, int id, float v) {
+    if (a && a->hasParameter(id)) a->setFloat(id, v);
 }
-void triggerIf(Animator* a, const char* name) {
-    if (a && a->hasParameter(name)) a->setTrigger(name);
+void setBoolIf(Animator* a, int id, bool v) {
+    if (a && a->hasParameter(id)) a->setBool(id, v);
+}
+void triggerIf(Animator* a, int id) {
+    if (a && a->hasParameter(id)) a->setTrigger(id);
 }
 
 }  // namespace
@@ -51,6 +71,9 @@ void HeroController::reflect(Reflector<HeroController>& r) {
 }
 
 void HeroController::onStart() {
+    anim_ = getComponent<Animator>();
+    body_ = getComponent<RigidBody>();
+    capsule_ = getComponent<CapsuleCollider>();
     if (Object* box = kickHitBox.get()) box->setActive(false);
 }
 
@@ -65,7 +88,7 @@ void HeroController::takeDamage(const DamageRecord& d) {
     health = std::max(0, health - d.amount);
     lastDamage = d;
     ++damageCount;
-    triggerIf(getComponent<Animator>(), "hit");
+    triggerIf(getComponent<Animator>(), ids().hitTrigger);
     if (health == 0) die();
 }
 
@@ -91,7 +114,7 @@ void HeroController::kick() {
     if (dead_ || kicking_) return;
     if (RigidBody* b = getComponent<RigidBody>(); b && b->isKinematic()) return;  // on the rope
     kicking_ = true;
-    triggerIf(getComponent<Animator>(), "kick");
+    triggerIf(getComponent<Animator>(), ids().kickTrigger);
     if (Object* box = kickHitBox.get()) box->setActive(true);
     invoke("endKick", kickTime);
 }
@@ -104,7 +127,7 @@ void HeroController::endKick() {
 // ---- moving
 
 Vec2 HeroController::stick() const {
-    Vec2 in{Input::getAxis("Horizontal"), Input::getAxis("Vertical")};
+    Vec2 in{Input::getAxis(ids().horizontal), Input::getAxis(ids().vertical)};
     const float len = glm::length(in);
     if (len > 1) in /= len;  // diagonals no faster than straight
     return in;
@@ -121,12 +144,12 @@ Vec3 HeroController::wishDirection(Vec2 in) const {
 }
 
 float HeroController::footRadius() const {
-    const CapsuleCollider* cap = getComponent<CapsuleCollider>();
+    const CapsuleCollider* cap = capsule_.get();
     return cap ? cap->radius() : 0.4f;
 }
 
 Vec3 HeroController::feet() const {
-    const CapsuleCollider* cap = getComponent<CapsuleCollider>();
+    const CapsuleCollider* cap = capsule_.get();
     const Object& o = object();
     if (!cap) return o.position();
     const float below = (cap->height() * 0.5f - cap->center().y) * o.lossyScale().y;
@@ -179,15 +202,16 @@ void HeroController::onFrame() {
         die();
         return;
     }
-    Animator* a = getComponent<Animator>();
-    RigidBody* body = getComponent<RigidBody>();
+    const Ids& id = ids();
+    Animator* a = anim_.get();
+    RigidBody* body = body_.get();
     // The game asks for a sprint through the animator's magnitude; read it before writing ours.
-    sprint_ = a && a->hasParameter("InputMagnitude") ? std::max(1.f, a->getFloat("InputMagnitude")) : 1.f;
+    sprint_ = a && a->hasParameter(id.inputMagnitude) ? std::max(1.f, a->getFloat(id.inputMagnitude)) : 1.f;
     const Vec2 in = stick();
     const float len = glm::length(in);
     const bool held = body && body->isKinematic();
-    if (Input::getButtonDown("kick")) kick();
-    if (Input::getButtonDown("A") && !held) jumpPending_ = true;
+    if (Input::getButtonDown(id.kick)) kick();
+    if (Input::getButtonDown(id.jump) && !held) jumpPending_ = true;
 
     if (!body) {  // no physics: the transform walks
         if (len > 0)
@@ -197,17 +221,17 @@ void HeroController::onFrame() {
         // A sprint is the game's to show: it has written both floats already.
         if (sprint_ <= 1) {
             const Vec3 dir = wishDirection(in);
-            setFloatIf(a, "InputMagnitude", held ? 0.f : len);
-            setFloatIf(a, "InputVertical", held || len == 0 ? 0.f : glm::dot(dir, object().forward()));
+            setFloatIf(a, id.inputMagnitude, held ? 0.f : len);
+            setFloatIf(a, id.inputVertical, held || len == 0 ? 0.f : glm::dot(dir, object().forward()));
         }
-        setBoolIf(a, "grounded", grounded_);
-        setBoolIf(a, "kinematic", held);
+        setBoolIf(a, id.grounded, grounded_);
+        setBoolIf(a, id.kinematic, held);
     }
 }
 
 void HeroController::onPhysicsStep() {
     if (dead_) return;
-    RigidBody* body = getComponent<RigidBody>();
+    RigidBody* body = body_.get();
     if (!body) return;
     if (body->isKinematic()) {  // the rope has him
         walking_ = false;
@@ -237,7 +261,7 @@ void HeroController::onPhysicsStep() {
         v.y = jumpSpeed;
         grounded_ = false;
         jumped = true;
-        triggerIf(getComponent<Animator>(), "jump");
+        triggerIf(anim_.get(), ids().jumpTrigger);
     }
     jumpPending_ = false;
     if (len > 0 || walking_) {

@@ -95,6 +95,11 @@ class HeroController : public Component {
     bool kicking_ = false;
     bool jumpPending_ = false;  // "A" seen by a frame, for the next physics step
     float sprint_ = 1;          // from the animator at the frame's start
+    // Siblings the frame and the step use, found at the start; hits, kicks and death, which are rare, look
+    // them up then, so a part added later still hears those.
+    Handle<Animator> anim_;
+    Handle<RigidBody> body_;
+    Handle<CapsuleCollider> capsule_;
     Vec3 groundNormal_{0, 1, 0};
 };
 
