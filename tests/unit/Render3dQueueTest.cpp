@@ -1,6 +1,9 @@
 // What a camera's frame draws: culled to its view and layers, batched by shape and level of detail, opaque
 // front to back then transparent back to front.
+#include <functional>
+
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Math.h"
 #include "platform/engine/render3d/Camera.h"
 #include "platform/engine/render3d/MeshRenderer.h"
 #include "platform/engine/render3d/RenderQueue.h"
@@ -140,4 +143,65 @@ TEST_F(Render3dQueueTest, AKilledScenesRenderersAreDroppedFromTheList) {
     shape(Primitive::Sphere, {0, 0, 10});
     EXPECT_EQ(build().instances().size(), 1u);
     EXPECT_EQ(Renderer::enabledList().items().size(), 1u) << "the dead entries were pruned";
+}
+
+TEST_F(Render3dQueueTest, KeptMatricesFollowEveryMoveUpTheParentChain) {
+    Object* root = scene->createObject("Root");
+    Object* arm = scene->createObject("Arm", root);
+    Object* other = scene->createObject("Other");
+    other->setPosition({3, 0, 0});
+    MeshRenderer* r = shape(Primitive::Box, {0, 0, 10});
+    r->object().setParent(arm);
+    const struct {
+        const char* what;
+        std::function<void()> move;
+        Vec3 at;
+        bool mirrored;
+    } steps[] = {
+        {"as placed", [] {}, {0, 0, 10}, false},
+        {"the root moves",
+         [&] {
+             root->setPosition({1, 0, 0});
+         },
+         {1, 0, 10},
+         false},
+        {"the middle turns",
+         [&] {
+             arm->setLocalRotation(eulerToQuat({0, 0, 90}));
+         },
+         {1, 0, 10},
+         false},
+        {"its own object moves",
+         [&] {
+             r->object().setLocalPosition({0, 1, 10});
+         },
+         {0, 0, 10},
+         false},
+        {"reparented, world place kept", [&] { r->object().setParent(other); }, {0, 0, 10}, false},
+        {"the new parent moves",
+         [&] {
+             other->setPosition({3, 2, 0});
+         },
+         {0, 2, 10},
+         false},
+        {"the new parent mirrors",
+         [&] {
+             other->setLocalScale({-1, 1, 1});
+         },
+         {6, 2, 10},
+         true},
+        {"nothing moves", [] {}, {6, 2, 10}, true},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.move();
+        build();
+        ASSERT_EQ(queue.instances().size(), 1u);
+        const glm::mat4& m = queue.instances()[0].model;
+        const glm::mat4 truth = r->object().localToWorld();
+        EXPECT_NEAR(glm::distance(Vec3(m[3]), s.at), 0, 1e-4f);
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(glm::distance(m[c], truth[c]), 0, 1e-4f) << "column " << c;
+        ASSERT_EQ(queue.batches().size(), 1u);
+        EXPECT_EQ(queue.batches()[0].mirrored, s.mirrored);
+    }
 }

@@ -83,6 +83,9 @@ class Object final : public Base {
     // Bumped by every transform write anywhere: systems that mirror transforms (physics) skip their
     // check when nothing moved since they last looked.
     static uint64_t transformEpoch() { return epoch_; }
+    // The epoch of this object's own last transform or parent write: what it inherits moved when any
+    // ancestor's is newer than a copy taken at some epoch.
+    uint64_t transformStamp() const { return stamp_; }
     // In its scene's list of moved objects (Scene::moved) since the list was last cleared.
     bool movedListed() const { return movedListed_; }
 
@@ -128,7 +131,7 @@ class Object final : public Base {
     void attachComponent(std::unique_ptr<Component> c);
     void refreshActive(bool parentActive);
     void touch() {
-        ++epoch_;
+        stamp_ = ++epoch_;
         if (!movedListed_) listMoved();
     }
     void listMoved();
@@ -165,6 +168,7 @@ class Object final : public Base {
     void forgetLookups() {
         for (auto& h : hints_) h.cls = nullptr;
     }
+    uint64_t stamp_ = 0;
     static inline uint64_t epoch_ = 0;
 };
 

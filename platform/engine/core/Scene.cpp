@@ -137,7 +137,7 @@ Object* Scene::clone(const Object& src, Object* parent, bool asTemplate, SpawnMa
     o->localPos_ = src.localPos_;
     o->localRot_ = src.localRot_;
     o->localScale_ = src.localScale_;
-    ++Object::epoch_;
+    o->stamp_ = ++Object::epoch_;
     map.emplace_back(key(src.ref()), o->ref());
     for (const auto& sc : src.components_) {
         if (sc->destroyPending_ || !sc->classInfo().create) continue;
@@ -203,7 +203,7 @@ void Scene::refill(const Object& src, Object& dst, SpawnMap& map, SpawnPairs& pa
     dst.localPos_ = src.localPos_;
     dst.localRot_ = src.localRot_;
     dst.localScale_ = src.localScale_;
-    ++Object::epoch_;
+    dst.stamp_ = ++Object::epoch_;
     map.emplace_back(key(src.ref()), dst.ref());
     size_t n = 0;
     for (const auto& sc : src.components_) {

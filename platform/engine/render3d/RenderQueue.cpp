@@ -35,6 +35,22 @@ void planes(const glm::mat4& m, Vec4 out[6]) {
 
 }  // namespace
 
+const Renderer::Placed& RenderQueue::placed(const Renderer& r) {
+    Renderer::Placed& p = r.placed_;
+    bool still = p.valid;
+    for (const Object* o = &r.object(); o && still; o = o->parent()) still = o->transformStamp() <= p.at;
+    if (still) return p;
+    p.valid = true;
+    p.at = Object::transformEpoch();
+    p.model = r.object().localToWorld();
+    const glm::mat3 basis(p.model);
+    p.det = glm::determinant(basis);
+    p.normal = std::fabs(p.det) > 1e-12f ? glm::inverseTranspose(basis) : basis;
+    p.scale2 =
+        std::max({glm::dot(basis[0], basis[0]), glm::dot(basis[1], basis[1]), glm::dot(basis[2], basis[2])});
+    return p;
+}
+
 RenderQueue::View RenderQueue::View::of(const Camera& cam, Vec2 screen) {
     View v;
     const Object& o = cam.object();
@@ -75,14 +91,12 @@ void RenderQueue::build(const Scene& scene, const View& view) {
         const Object& o = r->object();
         if (&o.scene() != &scene || !r->isActiveAndEnabled() || !r->drawsShape()) continue;
         if ((view.cullingMask & (1 << (o.layer() & 31))) == 0) continue;
-        const glm::mat4 model = o.localToWorld();
+        const Renderer::Placed& at = placed(*r);
+        const glm::mat4& model = at.model;
         const Bounds local = r->localBounds();
         const Vec3 centre(model * Vec4(local.center(), 1.f));
         // The sphere around the box, grown by the greatest scale of any axis: one square root.
-        const float scale2 =
-            std::max({glm::dot(Vec3(model[0]), Vec3(model[0])), glm::dot(Vec3(model[1]), Vec3(model[1])),
-                      glm::dot(Vec3(model[2]), Vec3(model[2]))});
-        const float radius = 0.5f * std::sqrt(glm::dot(local.size(), local.size()) * scale2);
+        const float radius = 0.5f * std::sqrt(glm::dot(local.size(), local.size()) * at.scale2);
         bool inside = true;
         for (const Vec4& p : frustum)
             if (glm::dot(Vec3(p), centre) + p.w < -radius) {
@@ -108,20 +122,17 @@ void RenderQueue::build(const Scene& scene, const View& view) {
             if (ShapeMesh::levels(Primitive(shape)) > 1)
                 level = px >= kLevelPixels[0] ? 0 : px >= kLevelPixels[1] ? 1 : 2;
         }
-        const glm::mat3 basis(model);
-        const float det = glm::determinant(basis);
         const Vec4 color = r->color();
         const bool transparent = color.w < 1.f;
-        const glm::mat3 normal = std::fabs(det) > 1e-12f ? glm::inverseTranspose(basis) : basis;
-        entries_.push_back({keyOf(transparent, det < 0, shape, level), transparent ? depth : depth - radius,
-                            static_cast<int>(gathered_.size())});
+        entries_.push_back({keyOf(transparent, at.det < 0, shape, level),
+                            transparent ? depth : depth - radius, static_cast<int>(gathered_.size())});
         Vec4 surface(-1, -1, 1, 1);
         if (const Material* m = r->firstMaterial();
             m && (m->textureSlot() >= 0 || m->topTextureSlot() >= 0)) {
             surface = Vec4(float(m->textureSlot()), float(m->topTextureSlot()), m->tile().x, m->tile().y);
             ++textured_;
         }
-        gathered_.push_back({model, normal, color, surface});
+        gathered_.push_back({model, at.normal, color, surface});
     }
     if (dead) Renderer::enabledList().prune();
 

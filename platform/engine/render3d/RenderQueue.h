@@ -60,6 +60,7 @@ class RenderQueue {
     int textured() const { return textured_; }  // instances wearing a texture, last build
 
   private:
+    static const Renderer::Placed& placed(const Renderer& r);  // its world matrix, rebuilt if it moved
     struct Entry {
         uint32_t key;  // transparent, mirrored, shape, level: equal keys share a batch
         float depth;   // the sort's: nearest point for opaque, centre for transparent

@@ -71,6 +71,18 @@ class Renderer : public Component {
     void onDisable() override;
 
   private:
+    friend class RenderQueue;
+    // Its object's world matrix as the 3D pass last built it, kept while nothing on the object's parent
+    // chain is written (Object::transformStamp): the city's thousands of still renderers cost no matrices.
+    struct Placed {
+        bool valid = false;
+        uint64_t at = 0;  // the transform epoch it was built at
+        glm::mat4 model{1};
+        glm::mat3 normal{1};  // inverse transpose of the model's 3x3
+        float det = 1;        // of the 3x3: negative when mirrored
+        float scale2 = 1;     // the greatest squared scale of an axis
+    };
+    mutable Placed placed_;
     std::vector<MaterialRef> mats_;
     std::vector<bool> own_;  // per slot: a copy made for this renderer
 };
