@@ -1,5 +1,7 @@
 #pragma once
-// EnemyType: a marker on the city's people saying whether they are the public or an enemy. No behaviour.
+// EnemyType: a marker on the city's people saying whether they are the public or an enemy. An AI
+// character of the character kit tells its object "OnCharacterDead" when it dies; an enemy's marker
+// counts that death into GameConstants::enemyDeadCount, a member of the public's does not.
 #include "platform/engine/core/Component.h"
 
 namespace sky {
@@ -10,9 +12,9 @@ class EnemyType : public Component {
     bool isPublic = true;
     bool isEnemy = false;
 
-    static void reflect(Reflector<EnemyType>& r) {
-        r.field("isPublic", &EnemyType::isPublic).field("isEnemy", &EnemyType::isEnemy);
-    }
+    static void reflect(Reflector<EnemyType>& r);
+
+    void OnCharacterDead();
 };
 
 }  // namespace sky

@@ -79,6 +79,8 @@ void RobotController::onFrame() {
         detect();
     }
     if (!playerDetected) return;
+    // Woken from outside (a wake-up zone sets the flag by name): the animator follows here.
+    if (!detectedShown_) detect();
     lookAtTarget();
     if (isMoving) stopPatrol();
     aim(*hero);
@@ -96,6 +98,7 @@ float RobotController::range() const {
 
 void RobotController::detect() {
     playerDetected = true;
+    detectedShown_ = true;
     changeAnimatorBool("playerDetected", true);
 }
 
@@ -168,9 +171,8 @@ void RobotController::Damage(int damageAmount) {
     if (damageCheck) return;
     damageCheck = true;
     invoke(&RobotController::resetDamage, kHitLock);
-    playerDetected = true;
     currentHealth -= damageAmount;
-    changeAnimatorBool("playerDetected", true);
+    detect();
     if (Slider* bar = healthBar.get()) bar->setValue(bar->value() - static_cast<float>(damageAmount));
     if (currentHealth <= 0 && !isDead) {
         die();

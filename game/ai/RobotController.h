@@ -93,6 +93,8 @@ class RobotController : public Component {
     void detect();
     void aim(const Object& hero);
     void stopPatrol();
+
+    bool detectedShown_ = false;  // the animator's "playerDetected" has been set
 };
 
 }  // namespace sky

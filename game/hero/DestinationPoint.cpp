@@ -8,6 +8,7 @@
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/engine/ui/Slider.h"
+#include "platform/kits/path/Path.h"
 
 namespace sky {
 
@@ -83,7 +84,11 @@ void DestinationPoint::spiderDamage() {
 void DestinationPoint::die() {
     if (objHide)
         if (AudioSource* a = objHide->getComponent<AudioSource>()) a->play();
-    // A target carried along a path stops with its mover; no mover is fitted yet, so it only falls.
+    // A target carried along a path leaves it and falls.
+    if (PathMover* mover = getComponent<PathMover>()) {
+        mover->stop();
+        mover->setEnabled(false);
+    }
     if (RigidBody* body = getComponent<RigidBody>()) body->setIsKinematic(false);
     ++GameConstants::enemyDeadCount;
     invoke(&DestinationPoint::destroyEnemy, kDestroyDelay);

@@ -1,5 +1,6 @@
 // A tracked target: every hit takes 10 off its health bar; at 5 or below it dies once, counted as a kill,
-// falls under physics and is gone 6 s later. A target whose own trigger fired can no longer die by hits.
+// leaves its path, falls under physics and is gone 6 s later. A target whose own trigger fired can no
+// longer die by hits.
 #include "game/hero/DestinationPoint.h"
 
 #include "game/state/GameConstants.h"
@@ -7,6 +8,7 @@
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/engine/ui/Slider.h"
+#include "platform/kits/path/Path.h"
 #include "tests/unit/EngineTest.h"
 
 using namespace sky;
@@ -24,6 +26,8 @@ class DestinationPointTest : public EngineTest {
         target->addComponent<BoxCollider>();
         body = target->addComponent<RigidBody>();
         body->setIsKinematic(true);
+        mover = target->addComponent<PathMover>();
+        mover->points = {{0, 0, 0}, {0, 0, 50}};
         point = target->addComponent<DestinationPoint>();
         bar = scene().createObject("HealthBar")->addComponent<Slider>();
         bar->setMaxValue(100);
@@ -32,6 +36,7 @@ class DestinationPointTest : public EngineTest {
     }
     Object* target = nullptr;
     RigidBody* body = nullptr;
+    PathMover* mover = nullptr;
     DestinationPoint* point = nullptr;
     Slider* bar = nullptr;
 };
@@ -52,8 +57,11 @@ TEST_F(DestinationPointTest, HitsLowerTheBarAndTheTargetDiesOnceAtFiveOrBelow) {
         for (int i = 1; i < c.hitsToDie; ++i) point->spiderDamage();
         EXPECT_EQ(GameConstants::enemyDeadCount, 0);
         EXPECT_TRUE(body->isKinematic());
+        EXPECT_TRUE(mover->moving());
         point->spiderDamage();
         EXPECT_EQ(GameConstants::enemyDeadCount, 1);
+        EXPECT_FALSE(mover->moving());  // off its path, falling
+        EXPECT_FALSE(mover->enabled());
         EXPECT_TRUE(point->oneTimeCheck);
         EXPECT_FALSE(body->isKinematic());
         point->spiderDamage();  // a dead target counts no more

@@ -1,11 +1,13 @@
-// The robots as the levels place them (scenes/templates): each stands on a rig of its own, notices the
-// hero, walks to him and shoots him down with shots that hurt him through his character controller and
-// leave robots unharmed; the mech's steps sound while it walks and stop when it stands to fire.
+// The enemies as the levels place them (scenes/templates). Each robot stands on a rig of its own, notices
+// the hero, walks to him and shoots him down with shots that hurt him through his character controller and
+// leave robots unharmed; the mech's steps sound while it walks and stop when it stands to fire. The kit's
+// AI character runs up to him and strikes him, and its death is counted once.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "game/ai/RobotController.h"
+#include "game/state/GameConstants.h"
 #include "platform/engine/anim/Rig.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/core/Engine.h"
@@ -17,13 +19,13 @@ using namespace sky;
 
 namespace {
 
-class RobotTemplatesTest : public ::testing::Test {
+class EnemyTemplatesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::setEcho(false);
         Engine::start({SKYHOOK_SCENES, ""});
         std::string error;
-        auto s = SceneLoader::loadFile(SKYHOOK_FIXTURES "/robots/RobotRange.json", SKYHOOK_SCENES, error);
+        auto s = SceneLoader::loadFile(SKYHOOK_FIXTURES "/enemies/EnemyRange.json", SKYHOOK_SCENES, error);
         ASSERT_TRUE(s) << error;
         Engine::setScene(std::move(s));
         Engine::frame();
@@ -38,7 +40,7 @@ class RobotTemplatesTest : public ::testing::Test {
     }
 };
 
-TEST_F(RobotTemplatesTest, EachRobotWalksUpToTheHeroAndShootsHimDown) {
+TEST_F(EnemyTemplatesTest, EachRobotWalksUpToTheHeroAndShootsHimDown) {
     struct Case {
         const char* id;
         bool mech;
@@ -82,6 +84,29 @@ TEST_F(RobotTemplatesTest, EachRobotWalksUpToTheHeroAndShootsHimDown) {
         EXPECT_TRUE(brain->isDead);
         seconds(0.1f);
     }
+}
+
+TEST_F(EnemyTemplatesTest, TheKitsAiCharacterRunsUpStrikesAndDiesCountedOnce) {
+    Object& hero = byId("hero");
+    Object& merc = byId("merc");
+    EXPECT_TRUE(merc.compareTag("Enemy2"));
+    ASSERT_TRUE(merc.getComponent<Rig>()->bound());
+    auto* ai = merc.getComponent<AiCharacter>();
+    ASSERT_TRUE(ai);
+    auto* heroKit = hero.getComponent<HeroController>();
+    const int before = heroKit->health;
+    hero.setPosition({15, 1, 0});
+    seconds(4);
+    EXPECT_TRUE(ai->engaged);
+    EXPECT_LE(glm::distance(merc.position(), hero.position()), ai->attackDistance + 0.2f);
+    EXPECT_LT(heroKit->health, before);
+    // the powers lower the kit's health by message
+    GameConstants::enemyDeadCount = 0;
+    EXPECT_EQ(merc.sendMessage("loseHealth", Value(int64_t{101})), 1);
+    EXPECT_TRUE(ai->dead());
+    merc.sendMessage("loseHealth", Value(int64_t{101}));
+    seconds(0.1f);
+    EXPECT_EQ(GameConstants::enemyDeadCount, 1);
 }
 
 }  // namespace
