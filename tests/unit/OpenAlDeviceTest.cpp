@@ -107,6 +107,10 @@ TEST_F(OpenAlDeviceTest, VoiceFollowsItsSourcePlacePitchLoopAndVolume) {
         {"backwards is as fast", [](AudioSource& a) { a.pitch = -2.f; }, Vec3(10, 0, 5), 2.f, 0.5f, false,
          false, true},
         {"muted", [](AudioSource& a) { a.mute = true; }, Vec3(10, 0, 5), 2.f, 0.f, false, false, true},
+        {"game paused: the world holds", [](AudioSource&) { Time::setTimeScale(0); }, Vec3(10, 0, 5), 2.f,
+         0.f, false, false, false},
+        {"game on", [](AudioSource&) { Time::setTimeScale(1); }, Vec3(10, 0, 5), 2.f, 0.f, false, false,
+         true},
         {"not spatial",
          [](AudioSource& a) {
              a.mute = false;
@@ -115,8 +119,9 @@ TEST_F(OpenAlDeviceTest, VoiceFollowsItsSourcePlacePitchLoopAndVolume) {
          Vec3(0), 2.f, 0.5f, false, true, true},
         {"paused", [](AudioSource& a) { a.pause(); }, Vec3(0), 2.f, 0.5f, false, true, false},
         {"unpaused", [](AudioSource& a) { a.unPause(); }, Vec3(0), 2.f, 0.5f, false, true, true},
-        {"game paused", [](AudioSource&) { Time::setTimeScale(0); }, Vec3(0), 2.f, 0.5f, false, true, false},
-        {"game on", [](AudioSource&) { Time::setTimeScale(1); }, Vec3(0), 2.f, 0.5f, false, true, true},
+        {"game paused: music and clicks go on", [](AudioSource&) { Time::setTimeScale(0); }, Vec3(0), 2.f,
+         0.5f, false, true, true},
+        {"game on again", [](AudioSource&) { Time::setTimeScale(1); }, Vec3(0), 2.f, 0.5f, false, true, true},
     };
     for (const Step& st : steps) {
         SCOPED_TRACE(st.what);

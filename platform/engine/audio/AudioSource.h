@@ -22,7 +22,7 @@ class AudioSource : public Component {
     bool loop = false;        // wraps at the clip's end instead of stopping
     bool mute = false;        // silent but still playing
     bool playOnAwake = true;  // play `clip` each time the source is enabled
-    bool spatial = true;      // heard from its object's place; false: music and clicks, the same anywhere
+    bool spatial = true;      // heard from its place, held by a paused game; false: music and clicks
 
     static void reflect(Reflector<AudioSource>& r);
 

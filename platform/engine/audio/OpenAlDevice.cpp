@@ -192,7 +192,8 @@ void OpenAlDevice::release(Voice& v) {
 }
 
 void OpenAlDevice::follow(Voice& v, const AudioSource& s) {
-    const float rate = std::min(std::fabs(s.pitch) * Time::timeScale(), kMaxPitch);
+    // A paused or slowed game holds or slows the world's sounds; music and clicks go on as they are.
+    const float rate = std::min(std::fabs(s.pitch) * (s.spatial ? Time::timeScale() : 1.f), kMaxPitch);
     const bool wasHeld = v.paused || v.held;
     v.held = !(rate > 1e-3f);
     v.paused = s.isPaused();

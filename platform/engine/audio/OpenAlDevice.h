@@ -1,8 +1,9 @@
 #pragma once
 // OpenAlDevice: sound through OpenAL Soft. Clips are uploaded once (from memory or a folder of WAV files);
 // each play is a voice from a fixed pool, tied to its AudioSource by a weak handle. Once a frame update()
-// puts the ears on the active camera and has every voice follow its source: position (unless the source
-// is not spatial), volume and mute, pitch times the time scale (a paused game holds its sounds), loop.
+// puts the ears on the active camera and has every voice follow its source: position, volume and mute,
+// pitch times the time scale (a paused game holds the world's sounds), loop. A source that is not spatial
+// (music, clicks) sounds the same anywhere and goes on while the game is paused.
 // A voice whose source is gone is stopped. Nothing allocates once the clips are in.
 //
 // With ALSOFT_DRIVERS=null OpenAL mixes into nothing: the silent device tests and headless tools use, which
