@@ -131,11 +131,21 @@ void AIVehicle::onPhysicsStep() {
     float left = 0, right = 0;
     bool hitAny = false;
 
-    // 2. The six rays.
+    // 2. The six rays, cast against what lies around the sensor fan, gathered once.
+    Ray rays[kRays];
+    Vec3 lo(INFINITY), hi(-INFINITY);
+    for (int i = 0; i < kRays; ++i) {
+        rays[i] = sensorRay(i);
+        if (!(rays[i].length > 0)) continue;  // the rear ray's negative length: it meets nothing
+        const Vec3 end = rays[i].origin + normalizeSafe(rays[i].direction) * rays[i].length;
+        lo = glm::min(lo, glm::min(rays[i].origin, end));
+        hi = glm::max(hi, glm::max(rays[i].origin, end));
+    }
+    if (lo.x <= hi.x) rays_.gather(lo - Vec3(0.1f), hi + Vec3(0.1f), layerMask);
     RaycastHit hit;
     for (int i = 0; i < kRays; ++i) {
-        const Ray ray = sensorRay(i);
-        if (!Physics::raycast(ray.origin, ray.direction, ray.length, hit, layerMask)) continue;
+        const Ray& ray = rays[i];
+        if (!(ray.length > 0) || !rays_.raycast(ray.origin, ray.direction, ray.length, hit)) continue;
         const float d = hit.distance;
         switch (i) {
             case 0:

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/engine/core/Component.h"
+#include "platform/engine/physics/RayGroup.h"
 #include "platform/kits/traffic/CarDriver.h"
 
 namespace sky {
@@ -100,6 +101,7 @@ class AIVehicle : public Component, public CarDriver {
 
   private:
     void blocked(float waitMin, float waitMax);
+    RayGroup rays_;
     Object& sensor() const;
 };
 

@@ -28,6 +28,7 @@ class CarControllerTest : public ::testing::Test {
         std::ofstream(file) << R"({"name": "Flat", "objects": [
             {"name": "Ground", "position": [0, -0.5, 0],
              "components": [{"class": "BoxCollider", "fields": {"size": [600, 1, 600]}}]},
+            {"name": "Camera", "position": [6, 2, -6], "rotation": [0, -45, 0], "components": [{"class": "Camera"}]},
             {"template": "TrafficCar", "id": "car", "position": [0, 0, 0]}]})";
         std::string error;
         auto s = SceneLoader::loadFile(file, SKYHOOK_SCENES, error);

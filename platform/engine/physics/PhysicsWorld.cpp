@@ -1,4 +1,5 @@
 #include "platform/engine/physics/PhysicsWorld.h"
+#include "platform/engine/physics/RayGroup.h"
 
 #include <LinearMath/btPoolAllocator.h>
 #include <btBulletDynamicsCommon.h>
@@ -949,6 +950,48 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
         const float f = cb.m_closestHitFraction;
         fill(*hit, *cb.collider, origin + dir * (len * f), toVec(cb.normal), len * f);
     }
+    return true;
+}
+
+void PhysicsWorld::gatherNear(RayGroup& g, Vec3 lo, Vec3 hi) {
+    queryReady();
+    struct Near : btBroadphaseAabbCallback {
+        RayGroup& g;
+        QueryFilter filter;
+        Near(RayGroup& group, QueryFilter f) : g(group), filter(f) {}
+        bool process(const btBroadphaseProxy* p) override {
+            if (!filter.mayHit(p)) return true;
+            if (g.count_ == RayGroup::kMax) {
+                g.crowded_ = true;
+                return false;
+            }
+            g.near_[g.count_++] = static_cast<const btCollisionObject*>(p->m_clientObject);
+            return true;
+        }
+    } near(g, {g.mask_, g.triggers_});
+    world_->getBroadphase()->aabbTest(toBt(lo), toBt(hi), near);
+}
+
+bool PhysicsWorld::raycastAmong(const RayGroup& g, Vec3 origin, Vec3 direction, float maxDistance,
+                                RaycastHit& hit) {
+    Vec3 dir;
+    float len;
+    if (!rayOf(direction, maxDistance, dir, len)) return false;
+    const btVector3 from = toBt(origin), to = toBt(origin + dir * len);
+    const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+    ClosestRay cb({g.mask_, g.triggers_});
+    for (int i = 0; i < g.count_; ++i) {
+        const btCollisionObject* o = g.near_[i];
+        const btBroadphaseProxy* p = o->getBroadphaseHandle();
+        btScalar lambda = cb.m_closestHitFraction;
+        btVector3 n;
+        if (!p || !btRayAabb(from, to, p->m_aabbMin, p->m_aabbMax, lambda, n)) continue;
+        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
+                                        o->getWorldTransform(), cb);
+    }
+    if (!cb.collider) return false;
+    const float f = cb.m_closestHitFraction;
+    fill(hit, *cb.collider, origin + dir * (len * f), toVec(cb.normal), len * f);
     return true;
 }
 

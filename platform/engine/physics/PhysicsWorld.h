@@ -29,6 +29,7 @@ namespace sky {
 
 class Collider;
 class Joint;
+class RayGroup;
 class RigidBody;
 struct PhysicsActor;
 struct Pose;
@@ -58,6 +59,10 @@ class PhysicsWorld final : public SceneSystem {
     // ---- pairs that neither collide nor report (kept while both colliders exist)
     void ignore(Collider& a, Collider& b, bool on);
     bool ignored(const Collider& a, const Collider& b) const;
+
+    // A RayGroup's gathering, and one of its rays against what it gathered (see RayGroup).
+    void gatherNear(RayGroup& g, Vec3 lo, Vec3 hi);
+    bool raycastAmong(const RayGroup& g, Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit);
 
     void syncTransforms();                                 // take in moved transforms and new colliders now
     btDiscreteDynamicsWorld& bullet() { return *world_; }  // for benchmarks and vehicle kits

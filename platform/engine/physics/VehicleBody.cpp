@@ -58,73 +58,124 @@ bool rayBox(const btVector3& from, const btVector3& to, const btTransform& t, co
 
 }  // namespace
 
-// Wheel rays: the closest solid thing the chassis' layer collides with, the chassis itself left out. Boxes
-// are met exactly; other shapes by Bullet's own ray test.
+// Wheel rays: the closest solid thing the chassis' layer collides with, the chassis itself left out. What
+// the wheels may meet is gathered once a step from the broadphase, around the chassis as far as the longest
+// ray reaches, so the four rays cost one tree walk; boxes are met exactly, other shapes by Bullet's
+// own ray test. A crowded spot (more than kNear candidates) falls back to a tree walk per ray.
 class VehicleBody::Rays final : public btVehicleRaycaster {
   public:
-    Rays(btCollisionWorld& w, const btRigidBody& self, int layer) : world_(w), self_(self), layer_(layer) {}
-    void setLayer(int l) { layer_ = l; }
+    static constexpr int kNear = 16;
 
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        struct Walk : btBroadphaseRayCallback {
-            const btVector3 &from, &to;
-            const btCollisionObject* self;
-            int layer;
-            const btCollisionObject* best = nullptr;
-            btScalar fraction = 1;
-            btVector3 normal{0, 1, 0};
-            Walk(const btVector3& a, const btVector3& b, const btCollisionObject* s, int l)
-                : from(a), to(b), self(s), layer(l) {
-                btVector3 dir = (b - a).normalized();
-                for (int i = 0; i < 3; ++i) {
-                    m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
-                    m_signs[i] = m_rayDirectionInverse[i] < 0;
-                }
-                m_lambda_max = dir.dot(b - a);
-            }
+    Rays(btCollisionWorld& w, const btRigidBody& self, int layer) : world_(w), self_(self), layer_(layer) {}
+
+    // The candidates for this step's rays, which reach at most `reach` out of the chassis' bounds (down, or
+    // any way once the car tilts).
+    void gather(int layer, float reach) {
+        layer_ = layer;
+        btVector3 lo, hi;
+        self_.getAabb(lo, hi);
+        lo -= btVector3(reach, reach, reach);
+        hi += btVector3(reach, reach, reach);
+        struct Near : btBroadphaseAabbCallback {
+            Rays& r;
+            explicit Near(Rays& rays) : r(rays) {}
             bool process(const btBroadphaseProxy* p) override {
                 const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
-                if (o == self || !o->hasContactResponse()) return true;
-                const PhysicsActor* a = PhysicsActor::of(o);
-                if (!a || !Physics::layersCollide(layer, layerOf(*a))) return true;
-                const btCollisionShape* shape = o->getCollisionShape();
-                if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-                    btScalar f;
-                    btVector3 n;
-                    const auto* box = static_cast<const btBoxShape*>(shape);
-                    if (rayBox(from, to, o->getWorldTransform(), box->getHalfExtentsWithMargin(), f, n) &&
-                        f < fraction) {
-                        fraction = f;
-                        normal = n;
-                        best = o;
-                    }
-                    return true;
+                if (!r.accepts(o)) return true;
+                if (r.count_ == kNear) {
+                    r.crowded_ = true;
+                    return false;
                 }
-                btCollisionWorld::ClosestRayResultCallback one(from, to);
-                btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                                btTransform(btQuaternion::getIdentity(), to),
-                                                const_cast<btCollisionObject*>(o), shape,
-                                                o->getWorldTransform(), one);
-                if (one.hasHit() && one.m_closestHitFraction < fraction) {
-                    fraction = one.m_closestHitFraction;
-                    normal = one.m_hitNormalWorld;
-                    best = o;
-                }
+                r.near_[r.count_++] = o;
                 return true;
             }
-        } walk(from, to, &self_, layer_);
-        world_.getBroadphase()->rayTest(from, to, walk);
-        if (!walk.best) return nullptr;
-        result.m_hitPointInWorld = from.lerp(to, walk.fraction);
-        result.m_hitNormalInWorld = walk.normal.normalized();
-        result.m_distFraction = walk.fraction;
-        return const_cast<btCollisionObject*>(walk.best);
+        } near(*this);
+        count_ = 0;
+        crowded_ = false;
+        world_.getBroadphase()->aabbTest(lo, hi, near);
+    }
+
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        Hit hit{from, to};
+        if (crowded_) {
+            struct Walk : btBroadphaseRayCallback {
+                Rays& r;
+                Hit& hit;
+                Walk(Rays& rays, Hit& h) : r(rays), hit(h) {
+                    const btVector3 dir = (h.to - h.from).normalized();
+                    for (int i = 0; i < 3; ++i) {
+                        m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
+                        m_signs[i] = m_rayDirectionInverse[i] < 0;
+                    }
+                    m_lambda_max = dir.dot(h.to - h.from);
+                }
+                bool process(const btBroadphaseProxy* p) override {
+                    const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+                    if (r.accepts(o)) hit.test(o);
+                    return true;
+                }
+            } walk(*this, hit);
+            world_.getBroadphase()->rayTest(from, to, walk);
+        } else {
+            for (int i = 0; i < count_; ++i) hit.test(near_[i]);
+        }
+        if (!hit.best) return nullptr;
+        result.m_hitPointInWorld = from.lerp(to, hit.fraction);
+        result.m_hitNormalInWorld = hit.normal.normalized();
+        result.m_distFraction = hit.fraction;
+        return const_cast<btCollisionObject*>(hit.best);
     }
 
   private:
+    struct Hit {
+        const btVector3 &from, &to;
+        const btCollisionObject* best = nullptr;
+        btScalar fraction = 1;
+        btVector3 normal{0, 1, 0};
+
+        void test(const btCollisionObject* o) {
+            const btCollisionShape* shape = o->getCollisionShape();
+            if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+                btScalar f;
+                btVector3 n;
+                const auto* box = static_cast<const btBoxShape*>(shape);
+                if (rayBox(from, to, o->getWorldTransform(), box->getHalfExtentsWithMargin(), f, n) &&
+                    f < fraction) {
+                    fraction = f;
+                    normal = n;
+                    best = o;
+                }
+                return;
+            }
+            btVector3 lo, hi;
+            o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+            btScalar lambda = 1;
+            btVector3 n;
+            if (!btRayAabb(from, to, lo, hi, lambda, n)) return;
+            btCollisionWorld::ClosestRayResultCallback one(from, to);
+            btCollisionWorld::rayTestSingle(
+                btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to),
+                const_cast<btCollisionObject*>(o), shape, o->getWorldTransform(), one);
+            if (one.hasHit() && one.m_closestHitFraction < fraction) {
+                fraction = one.m_closestHitFraction;
+                normal = one.m_hitNormalWorld;
+                best = o;
+            }
+        }
+    };
+
+    bool accepts(const btCollisionObject* o) const {
+        if (o == &self_ || !o->hasContactResponse()) return false;
+        const PhysicsActor* a = PhysicsActor::of(o);
+        return a && Physics::layersCollide(layer_, layerOf(*a));
+    }
+
     btCollisionWorld& world_;
     const btRigidBody& self_;
     int layer_;
+    const btCollisionObject* near_[kNear] = {};
+    int count_ = 0;
+    bool crowded_ = true;  // until gathered: every ray walks the tree
 };
 
 VehicleBody::VehicleBody(RigidBody& chassis) : chassis_(chassis) {}
@@ -213,9 +264,11 @@ void VehicleBody::step(float dt) {
     if (!live()) return;
     btRigidBody* rb = chassis_.get()->bullet();
     if (!vehicle_ || bound_ != rb) build(*rb);
-    rays_->setLayer(chassis_.get()->object().layer());
     // The chassis may have been moved by code since the last step: the rays start from where it is now.
     PhysicsWorld::of(chassis_.get()->scene()).syncTransforms();
+    float reach = 0;
+    for (const Wheel& w : wheels_) reach = std::max(reach, w.tuning.restLength + w.tuning.radius);
+    rays_->gather(chassis_.get()->object().layer(), reach + 0.1f);
     vehicle_->updateVehicle(dt);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/engine/core/Time.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/engine/physics/VehicleBody.h"
+#include "platform/engine/render3d/Camera.h"
 
 namespace sky {
 
@@ -73,12 +74,16 @@ bool CarController::setUp() {
     t.stiffness = suspensionStiffness;
     t.grip = grip;
     if (mounts_.size() != wheels.size()) {
-        // Each wheel stands where it was modelled with its spring at rest: the mount is that far above.
+        // Each wheel stands where it was modelled with its spring at rest: the mount is that far above. The
+        // wheel's own modelled turn (a cylinder laid on its side) stays under the steering and the spin.
         mounts_.clear();
+        wheelTurns_.clear();
         for (const Handle<Object>& w : wheels) {
             const Object* o = w.get();
             mounts_.push_back((o ? object().inverseTransformPoint(o->position()) : Vec3(0)) +
                               Vec3(0, suspensionLength, 0));
+            wheelTurns_.push_back(o ? o->localRotation() : Quat(1, 0, 0, 0));
+            wheelReach_ = std::max(wheelReach_, glm::length(mounts_.back()));
         }
     }
     for (size_t i = 0; i < mounts_.size(); ++i)
@@ -210,11 +215,18 @@ void CarController::onPhysicsStep() {
 
     if (drive != 0 && body->isSleeping()) body->wakeUp();  // a parked car asleep would not feel the engine
     vehicle_->step(dt);
-    poseWheels();
 
     speed = sp * kSpeedScale;
     if (auto* d = dynamic_cast<CarDriver*>(driver_.get()))
         d->carGauges(CarGauges{speed, currentGear, motorRPM, powerShift});
+}
+
+void CarController::onLateFrame() {
+    if (!vehicle_ || wheels.empty()) return;
+    // Wheels are only looks: posed once a frame, while a camera sees the ground around the car's wheels.
+    const Vec3 c = object().position();
+    const Vec3 reach(wheelReach_ + wheelRadius);
+    if (Camera::anySees(scene(), Bounds{c - reach, c + reach}, object().layer())) poseWheels();
 }
 
 void CarController::poseWheels() {
@@ -224,7 +236,7 @@ void CarController::poseWheels() {
         if (!w || w->parent() != &object()) continue;  // posed in the car's space: direct children only
         const WheelPose p = vehicle_->wheelPose(i);
         w->setLocalPosition(p.position);
-        w->setLocalRotation(p.rotation);
+        w->setLocalRotation(p.rotation * wheelTurns_[static_cast<size_t>(i)]);
     }
 }
 

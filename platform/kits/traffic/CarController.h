@@ -6,8 +6,8 @@
 //   status           who drives when the object has no CarDriver (CarStatus values)
 //   playerControl    the player's axes drive while status is Player: "Vertical" throttle (against the motion
 //                    above 1 unit/s it brakes), "Horizontal" steering, button "Brake"
-//   wheels           wheel objects under the car: mounts at their start positions, posed as they turn and
-//                    travel; the first `steeredWheels` steer
+//   wheels           wheel objects under the car: mounts at their start positions; the first `steeredWheels`
+//                    steer. Posed as they turn and travel once a frame while a camera sees where they are
 //   driveFront/driveRear   which wheels the engine drives (the first two are the front ones)
 //   engineForce      force at full throttle, shared by the driven wheels
 //   maxSpeed         units/s at full throttle (air drag balances the engine there); maxReverseSpeed backwards
@@ -71,6 +71,7 @@ class CarController : public Component {
 
     void onStart() override;
     void onPhysicsStep() override;
+    void onLateFrame() override;
     void onDisable() override;
 
   private:
@@ -83,6 +84,8 @@ class CarController : public Component {
     Handle<Component> driver_;  // a component of this object that is a CarDriver
     std::unique_ptr<VehicleBody> vehicle_;
     std::vector<Vec3> mounts_;
+    std::vector<Quat> wheelTurns_;
+    float wheelReach_ = 0;  // the farthest mount from the car's origin
     CarControls controls_;
     bool looked_ = false;  // the driver was looked for
 };
