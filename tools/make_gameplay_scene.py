@@ -114,7 +114,8 @@ def flames(n, at):
                               comps=[comp("ParticleSystem", emissionRate=30, startLifetime=1.1, startSpeed=2.5,
                                           startSize=0.9, startColor=[1, 0.45, 0.05, 0.85], coneAngle=20,
                                           radius=1.5, gravityModifier=-0.2, maxParticles=60)])
-                          for i, (fx, fy, fz) in enumerate(SITE_FIRES[n])], pos=at)]
+                          for i, (fx, fy, fz) in enumerate(SITE_FIRES[n])],
+                pos=at, comps=[comp("AudioSource", clip="burning", loop=True, playOnAwake=True)])]
 
 
 def rescue(n, at):
