@@ -52,8 +52,8 @@ def city():
 # ---- story levels -------------------------------------------------------------------------------------
 
 # level: (where the hero starts, where its enemies or the injured stand, kill target or None for a rescue,
-# enemy kind: a brawler template of tools/make_enemy_templates.py, or a tag for a stand-in). The places are the
-# city's (tools/city_layout.py), as the objective texts name them.
+# enemy kind: a brawler template of tools/make_enemy_templates.py or a robot's of tools/make_robots.py). The
+# places are the city's (tools/city_layout.py), as the objective texts name them.
 S = city_map.SPOTS
 LEVELS = {
     1: (S["public_square"], (-120, 0, -132), 2, "IceMonster"),
@@ -65,13 +65,16 @@ LEVELS = {
     7: (S["old_castle"], (-80, 0, 256), 5, "Orc"),
     8: (S["andiville"], (-184, 0, -160), 5, "Gangster"),
     9: (S["farm_fire"], S["injured_farm"], None, None),
-    10: (S["shanti_side"], (80, 0, 46), 2, "robot"),
-    11: (S["army_base"], (240, 0, -240), 4, "robot"),
-    12: (S["city_center"], (0, 0, 56), 3, "robot"),
-    13: (S["farm_fields"], (262, 0, 266), 5, "robot"),
+    10: (S["shanti_side"], (80, 0, 46), 2, "Robot"),
+    11: (S["army_base"], (240, 0, -240), 4, "Robot"),
+    12: (S["city_center"], (0, 0, 56), 3, "RobotGorilla"),
+    13: (S["farm_fields"], (262, 0, 266), 5, "RobotGorilla"),
 }
 BRAWLER_KINDS = ("IceMonster", "Orc", "Punk", "Gangster")
-ENEMY_SPACING = 5  # metres between the enemies of a level, standing in a row across its spot
+ROBOT_KINDS = ("Robot", "RobotGorilla")  # tools/make_robots.py
+# metres between the enemies of a level, standing in a row across its spot: the gorillas are broad
+SPACING = {"RobotGorilla": 6}
+ENEMY_SPACING = 5
 HOSPITAL_DROP = city_map.HOSPITAL_DROP
 
 
@@ -150,14 +153,13 @@ def rammable_cars(n, at):
 
 
 def enemies(kind, count, at, id_prefix, spacing):
-    """A row of `count` enemies across `at`, ids id_prefix + 1, 2, ...: brawlers of a kind stand on their
-    feet there (their origin a metre up)."""
+    """A row of `count` enemies across `at`, ids id_prefix + 1, 2, ...: brawlers of a kind and robots stand
+    on their feet there (their origin a metre up)."""
     x, y, z = at
     row = [(x + spacing * (i - (count - 1) / 2), y + 1, z) for i in range(count)]
-    if kind in BRAWLER_KINDS:
-        return [copy(kind, f"Enemy {i + 1}", id=f"{id_prefix}{i + 1}", pos=p) for i, p in enumerate(row)]
-    return [marker(f"Enemy {i + 1}", p, (0.8, 0.15, 0.1, 1), tag=kind, id=f"{id_prefix}{i + 1}",
-                   comps=[point_arrow()]) for i, p in enumerate(row)]
+    if kind not in BRAWLER_KINDS + ROBOT_KINDS:
+        sys.exit(f"make_gameplay_scene: no enemy template '{kind}'")
+    return [copy(kind, f"Enemy{i + 1}", id=f"{id_prefix}{i + 1}", pos=p) for i, p in enumerate(row)]
 
 
 def levels():
@@ -165,7 +167,7 @@ def levels():
     for n, (start, at, kills, tag) in LEVELS.items():
         x, y, z = at
         if kills:
-            parts = enemies(tag, kills, (x, y, z), f"enemy{n}_", ENEMY_SPACING)
+            parts = enemies(tag, kills, (x, y, z), f"enemy{n}_", SPACING.get(tag, ENEMY_SPACING))
             if n == RAM_LEVEL:
                 parts += rammable_cars(n, (x, y, z))
         else:
@@ -281,11 +283,6 @@ def free_mode():
 # ---- hero, vehicles, cameras --------------------------------------------------------------------------
 
 HERO_START = (0, 1, -30)
-
-
-def point_arrow():
-    """Points the objective arrow at its object when the object first shows."""
-    return comp("LookAtMe", gpm=GPM)
 
 
 def arrow():
