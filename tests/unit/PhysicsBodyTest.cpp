@@ -1,11 +1,14 @@
 // Rigid bodies: gravity and kinematic switching mid-flight, force modes, explosion force, kinematic moves
 // that push, scale on shapes, and the reflected names the console uses.
+#include <btBulletDynamicsCommon.h>
+
 #include <string>
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/engine/physics/Physics.h"
+#include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/engine/physics/SphereCollider.h"
 #include "tests/unit/EngineTest.h"
@@ -229,4 +232,29 @@ TEST_F(PhysicsBodyTest, BodyAsleepOnAStaticColliderFallsWhenCodeMovesOrRemovesIt
         EXPECT_FALSE(rb->isSleeping());
         EXPECT_LT(rb->object().position().y, restY - 0.5f);
     }
+}
+
+TEST_F(PhysicsBodyTest, DormantKinematicBodyStaysOutOfBulletUntilItTurnsDynamicOrGainsACollider) {
+    Object* bone = s->createObject("bone");
+    bone->setPosition({0, 5, 0});
+    auto* rb = bone->addComponent<RigidBody>();
+    rb->setIsKinematic(true);
+    rb->setDormantWhenKinematic(true);
+    steps(1);
+    btDiscreteDynamicsWorld& bullet = PhysicsWorld::of(*s).bullet();
+    const int before = bullet.getNumCollisionObjects();
+    rb->movePosition({1, 5, 0});  // a move is still where it goes
+    steps(1);
+    EXPECT_EQ(bone->position(), Vec3(1, 5, 0));
+
+    auto* box = bone->addComponent<BoxCollider>();  // a shape: in the world
+    steps(1);
+    EXPECT_EQ(bullet.getNumCollisionObjects(), before + 1);
+    box->setEnabled(false);
+    steps(1);
+    EXPECT_EQ(bullet.getNumCollisionObjects(), before);
+    rb->setIsKinematic(false);  // dynamic: it falls
+    steps(10);
+    EXPECT_EQ(bullet.getNumCollisionObjects(), before + 1);
+    EXPECT_LT(bone->position().y, 5.f);
 }

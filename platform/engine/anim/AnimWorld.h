@@ -25,6 +25,7 @@ class AnimWorld : public SceneSystem {
 
     int order() const override { return 100; }  // after movement systems, so poses follow this frame's moves
     void frame(float dt) override;
+    const char* name() const override { return "AnimWorld"; }
 
     // Enabled players register themselves.
     void add(Animator& a);

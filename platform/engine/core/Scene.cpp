@@ -529,8 +529,43 @@ void Scene::runStarts() {
     startQueue_.clear();
 }
 
+void Scene::profiledHooks(const std::vector<Component*>& list, int phase) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c->enabledCalled_ || !c->started_ || c->destroyPending_) continue;
+        const ClassInfo& cls = c->cls();
+        const auto t0 = SceneProfile::Clock::now();
+        if (phase == SceneProfile::PhysicsHook)
+            c->onPhysicsStep();
+        else if (phase == SceneProfile::FrameHook)
+            c->onFrame();
+        else
+            c->onLateFrame();
+        profile_->add(&cls, phase, cls.name.c_str(), SceneProfile::Clock::now() - t0);
+    }
+}
+
+void Scene::profiledSystems(int phase, float dt) {
+    for (auto& s : systems_) {
+        const auto t0 = SceneProfile::Clock::now();
+        if (phase == SceneProfile::SystemPhysics)
+            s.sys->physicsStep(dt);
+        else if (phase == SceneProfile::SystemFrame)
+            s.sys->frame(dt);
+        else
+            s.sys->lateFrame(dt);
+        profile_->add(s.sys.get(), phase, s.sys->name(), SceneProfile::Clock::now() - t0);
+    }
+}
+
 void Scene::physicsStep(float dt) {
     Time::setInPhysics(true);
+    if (profile_) {
+        profiledHooks(physicsList_, SceneProfile::PhysicsHook);
+        profiledSystems(SceneProfile::SystemPhysics, dt);
+        Time::setInPhysics(false);
+        return;
+    }
     const size_t n = physicsList_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = physicsList_[i];
@@ -541,6 +576,11 @@ void Scene::physicsStep(float dt) {
 }
 
 void Scene::frame(float dt) {
+    if (profile_) {
+        profiledHooks(frameList_, SceneProfile::FrameHook);
+        profiledSystems(SceneProfile::SystemFrame, dt);
+        return;
+    }
     const size_t n = frameList_.size();
     Component* const* list = frameList_.data();
     for (size_t i = 0; i < n; ++i) {
@@ -583,6 +623,11 @@ void Scene::runDelayed() {
 }
 
 void Scene::lateFrame(float dt) {
+    if (profile_) {
+        profiledHooks(lateList_, SceneProfile::LateHook);
+        profiledSystems(SceneProfile::SystemLate, dt);
+        return;
+    }
     const size_t n = lateList_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = lateList_[i];

@@ -12,6 +12,7 @@
 
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/NameMap.h"
+#include "platform/engine/core/SceneProfile.h"
 
 namespace sky {
 
@@ -27,6 +28,8 @@ class SceneSystem {
     virtual void frame(float /*dt*/) {}        // after every component's onFrame
     virtual void lateFrame(float /*dt*/) {}    // after every component's onLateFrame
     virtual void endFrame() {}                 // after destruction
+    // What profiles call it.
+    virtual const char* name() const { return "system"; }
 };
 
 class Scene {
@@ -126,6 +129,10 @@ class Scene {
     void quit();               // onQuit everywhere
     void unload();             // destroy everything with its hooks
 
+    // ---- measuring: with a profile, every hook and system phase is timed into it (not owned; null: off)
+    void setProfile(SceneProfile* p) { profile_ = p; }
+    SceneProfile* profile() const { return profile_; }
+
     // Used by the engine's components.
     void componentAdded(Component& c);
     void setActiveRecursive(Object& o);
@@ -213,6 +220,9 @@ class Scene {
     std::vector<Object*> doomedRoots_, dooming_;
     std::vector<Component*> doomingComponents_;
     bool watchMoves_ = false;
+    SceneProfile* profile_ = nullptr;
+    void profiledHooks(const std::vector<Component*>& list, int phase);
+    void profiledSystems(int phase, float dt);
 };
 
 }  // namespace sky

@@ -43,6 +43,7 @@ class NavWorld : public SceneSystem {
 
     void onSceneLive() override;
     void frame(float dt) override;
+    const char* name() const override { return "NavWorld"; }
 
     // ---- the mesh
     bool rebuild();  // re-gather now; bake or load if the key changed. True when a mesh is in place.

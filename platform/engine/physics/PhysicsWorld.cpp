@@ -227,7 +227,16 @@ void PhysicsWorld::syncBelow(Object& o, bool step) {
 
 void PhysicsWorld::syncBody(RigidBody& b, bool pending) {
     PhysicsActor& a = *b.actor_;
-    if (!a.inWorld) return;
+    if (!a.inWorld) {
+        // A dormant body has nothing to sweep: a move is where the object goes.
+        if (pending && (b.movePending_ || b.turnPending_)) {
+            Object& o = b.object();
+            o.setPositionAndRotation(b.movePending_ ? b.movePos_ : o.position(),
+                                     b.turnPending_ ? b.moveRot_ : o.rotation());
+            b.movePending_ = b.turnPending_ = false;
+        }
+        return;
+    }
     btRigidBody* rb = b.rb();
     const Pose p = worldPose(b.object());
     if (p.scale != b.lastScale_) {
@@ -564,6 +573,7 @@ void PhysicsWorld::rebuildBody(RigidBody& b) {
     b.lastRot_ = p.rot;
     b.lastScale_ = p.scale;
     b.applyMaterial();
+    if (b.kinematic_ && b.dormantWhenKinematic_ && a.parts.empty()) return;  // out of Bullet until needed
     world_->addRigidBody(rb, kGroup, kMask);
     a.inWorld = true;
 }

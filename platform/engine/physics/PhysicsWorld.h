@@ -44,6 +44,7 @@ class PhysicsWorld final : public SceneSystem {
     static PhysicsWorld& of(Scene& s) { return s.system<PhysicsWorld>(); }
 
     int order() const override { return -100; }  // before navigation and animation
+    const char* name() const override { return "PhysicsWorld"; }
     void physicsStep(float dt) override;
 
     // ---- queries (see Physics for the meaning); the direction need not be unit length

@@ -88,6 +88,12 @@ void RigidBody::setIsKinematic(bool on) {
     if (registered_) world_->bodyChanged(*this);
 }
 
+void RigidBody::setDormantWhenKinematic(bool on) {
+    if (on == dormantWhenKinematic_) return;
+    dormantWhenKinematic_ = on;
+    if (registered_) world_->bodyChanged(*this);
+}
+
 void RigidBody::setUseGravity(bool on) {
     if (on == useGravity_) return;
     useGravity_ = on;

@@ -47,6 +47,11 @@ class RigidBody : public Component {
     void setRotationLocks(bool x, bool y, bool z);  // world axes the body may not turn about
     float drag() const { return drag_; }
     void setDrag(float d);
+    // Kinematic with no collider, a dormant body stays out of Bullet: nothing can meet it, so nothing of it
+    // needs simulating (a ragdoll's bones riding their animation cost the world nothing). It joins as soon
+    // as it turns dynamic or gains a collider.
+    bool dormantWhenKinematic() const { return dormantWhenKinematic_; }
+    void setDormantWhenKinematic(bool on);
     float angularDrag() const { return angularDrag_; }
     void setAngularDrag(float d);
 
@@ -98,6 +103,7 @@ class RigidBody : public Component {
     bool kinematic_ = false;
     bool useGravity_ = true;
     bool freezeX_ = false, freezeY_ = false, freezeZ_ = false;
+    bool dormantWhenKinematic_ = false;
     float drag_ = 0;
     float angularDrag_ = 0.05f;
     Vec3 velocity_{0};  // kept here while kinematic or out of the world

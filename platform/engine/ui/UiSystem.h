@@ -76,6 +76,7 @@ class UiSystem : public SceneSystem {
     static bool screenRect(const Object& o, Vec2 screen, Vec2& topLeft, Vec2& bottomRight);
 
     void frame(float dt) override;  // the back key
+    const char* name() const override { return "UiSystem"; }
 
   private:
     struct Pointer {

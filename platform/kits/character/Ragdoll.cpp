@@ -77,6 +77,7 @@ RigidBody* build(Object& bone, const BonePart& p, RigidBody* above, float s, flo
     if (RigidBody* kept = bone.getComponent<RigidBody>()) return kept;
     auto* body = bone.addComponent<RigidBody>();
     body->setIsKinematic(true);
+    body->setDormantWhenKinematic(true);
     body->setMass(mass * p.share);
     addCollider(bone, p, s, w)->setEnabled(false);
     if (p.kind == Kind::Root) return body;
