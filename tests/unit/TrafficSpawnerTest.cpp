@@ -2,6 +2,10 @@
 // camera sees them and no other body stands, spread over frames, and follows the counts others lower.
 #include "platform/kits/traffic/TrafficSpawner.h"
 
+#include "game/ai/AIVehicle.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/kits/traffic/RoadNode.h"
+
 #include <cmath>
 #include <vector>
 
@@ -104,4 +108,55 @@ TEST_F(TrafficSpawnerTest, NoHeroNoSpawning) {
     frames(30);
     EXPECT_EQ(spawner->currentHumans, 0);
     EXPECT_TRUE(spawned().empty());
+}
+
+TEST_F(TrafficSpawnerTest, CarsStartOnANodeHeadingForANeighbourWithTheirBrainsToldTheWay) {
+    // A street of nodes along x, two-way 8 wide, then one-way on; the ring holds all of it.
+    Scene& sc = scene();
+    std::vector<RoadNode*> nodes;
+    for (int i = 0; i < 8; ++i) {
+        Object* o = sc.createObject(std::to_string(i + 1));
+        o->setPosition({-70.f + 20.f * static_cast<float>(i), 0, -30});
+        auto* n = o->addComponent<RoadNode>();
+        n->widthDistance = 8;
+        if (i >= 4) n->mode = RoadNode::kOneWay;
+        nodes.push_back(n);
+    }
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (i > 0) nodes[i]->previousNode = Handle<Object>(&nodes[i - 1]->object());
+        if (i + 1 < nodes.size()) nodes[i]->nextNode = Handle<Object>(&nodes[i + 1]->object());
+    }
+    Object* car = sc.createTemplate("Car");
+    car->addComponent<RigidBody>()->setIsKinematic(true);
+    car->addComponent<BoxCollider>()->setSize({1.8f, 1.2f, 4.2f});
+    car->addComponent<AIVehicle>();
+    spawner->humans.clear();
+    spawner->vehicles.emplace_back(car);
+    spawner->maxVehicles = 10;
+    spawner->minRadius = 0;
+    spawner->maxRadius = 200;
+    spawner->onStart();  // the nodes came after it started
+    frames(200);
+    ASSERT_GE(spawner->currentVehicles, 6);
+    int seen = 0;
+    for (AIVehicle* brain : sc.findAllOf<AIVehicle>()) {
+        const Object& c = brain->object();
+        const Object* at = brain->currentNode.get();
+        ASSERT_NE(at, nullptr);
+        const RoadNode& node = *at->getComponent<RoadNode>();
+        EXPECT_EQ(brain->vehicleStatus, VehicleStatus::AI);
+        EXPECT_TRUE(brain->AIActive);
+        EXPECT_EQ(brain->player.get(), hero);
+        const bool right = brain->wayMove == WayMove::Right;
+        EXPECT_EQ(brain->myStatue, right ? RoadNode::kPrevious : RoadNode::kNext);
+        EXPECT_EQ(brain->nextNode.get(), (right ? node.nextNode : node.previousNode).get());
+        EXPECT_TRUE(!node.oneWay() || right) << "one-way roads run along nextNode only";
+        const Vec3 ahead = glm::normalize(brain->nextNode->position() - at->position());
+        EXPECT_GT(glm::dot(c.forward(), ahead), 0.99f) << "facing the node it drives to";
+        // on the right of the line on a two-way road, on the line on a one-way one
+        const Vec3 off = c.position() - at->position();
+        EXPECT_NEAR(glm::dot(off, c.right()), node.oneWay() ? 0.f : 3.5f, 1e-3f);
+        ++seen;
+    }
+    EXPECT_EQ(seen, spawner->currentVehicles);
 }
