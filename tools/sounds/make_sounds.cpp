@@ -316,6 +316,23 @@ Wave mechWalk() {
     return w;
 }
 
+// A robot going down: its motors winding down, sparks, and the metal body hitting the ground.
+Wave robotDeath() {
+    Curve down = glide(700.f, 60.f, 0.35f);
+    Wave whine = Wave::tone(1.1f, Shape::Saw, down).lowpass(2500.f, 1.5f);
+    whine.add(Wave::tone(1.1f, Shape::Square, [down](float t) { return down(t) * 1.5f; }).lowpass(1800.f),
+              0.f, 0.3f);
+    whine.gain(envelope(0.01f, 0.5f, 0.5f));
+    Wave w = whine.normalize(0.6f);
+    for (int z = 0; z < 3; ++z)
+        w.add(Wave::noise(0.1f, 195 + uint32_t(z)).bandpass(3500.f, 2.f).gain(decay(0.015f)),
+              0.05f + 0.17f * z, 0.5f);
+    w.add(thump(90.f, 35.f, 0.08f, 198), 0.75f, 1.f);
+    w.add(clank(1100.f, 0.05f, 199), 0.76f, 0.6f);
+    w.add(clank(1700.f, 0.03f, 200), 0.86f, 0.35f);
+    return w.clip(1.4f);
+}
+
 // ---- guns
 
 Wave gunShot() {
@@ -476,6 +493,7 @@ const Recipe kRecipes[] = {
     {"kick", kick, 0.9f, false},
     {"hit", hit, 0.9f, false},
     {"death", death, 0.85f, false},
+    {"robot_death", robotDeath, 0.85f, false},
     {"pedestrian_cry", cry, 0.8f, false},
     {"energy_ball", energyBall, 0.8f, false},
     {"fire_blast", fire, 0.85f, false},
