@@ -24,6 +24,7 @@ from scene_json import BOX, CYLINDER, SPHERE, comp, dump, obj  # noqa: E402
 
 SIDEWALK_TOP = 0.12
 ROAD_TOP = 0.04
+CROSSING_RISE = 0.02  # a junction's crossings over the roads' own markings, clear of their depth
 NODE_SPACING = 30  # at most this far between two nodes of a way
 BLOCK_MARGIN = 2   # between a sidewalk and the buildings behind it
 
@@ -250,7 +251,7 @@ def road_surfaces(roads, keep):
             rect = (fixed - h, lo - h, fixed + h, hi + h)
         else:
             rect = (lo - h, fixed - h, hi + h, fixed + h)
-        surfaces.append(slab(f"Road {i + 1}", *rect, ROAD_TOP, "Asphalt", area=1))
+        surfaces.append(slab(f"Road {i + 1}", *rect, ROAD_TOP, "Road", area=1))
         keep.add(rect[0] - L.SIDEWALK - BLOCK_MARGIN, rect[1] - L.SIDEWALK - BLOCK_MARGIN,
                  rect[2] + L.SIDEWALK + BLOCK_MARGIN, rect[3] + L.SIDEWALK + BLOCK_MARGIN)
     for wi, (a, b, width, _, line) in enumerate(roads.ways()):
@@ -270,11 +271,19 @@ def road_surfaces(roads, keep):
             else:
                 rect = (t0, x0, t1, x1)
             walks.append(slab(f"Sidewalk {wi + 1}{'ab'[side > 0]}", *rect, SIDEWALK_TOP, "Sidewalk"))
+    # Where an avenue meets a street, a square with zebra crossings on its sides lies over both roads' lanes.
+    crossings = [p for p in roads.junctions if {ln[0] for ln in roads.lines if roads.on_line(ln, p)} ==
+                 {"avenue", "street"}]
+    for n, p in enumerate(crossings):
+        wx = max(ln[4] for ln in roads.lines if ln[0] == "avenue" and roads.on_line(ln, p))
+        wz = max(ln[4] for ln in roads.lines if ln[0] == "street" and roads.on_line(ln, p))
+        surfaces.append(solid(f"Crossing {n + 1}", (p[0], ROAD_TOP + CROSSING_RISE - 0.05, p[1]), (wx, 0.1, wz),
+                              "Crossing", nav=None, collider=False))
     decks = []
     for z in L.BRIDGE_STREETS:
         w = L.ROAD_WIDTH / 2 + L.SIDEWALK
         decks.append(solid(f"Bridge z{z}", ((L.RIVER[0] + L.RIVER[1]) / 2, -0.6, z),
-                           (L.RIVER[1] - L.RIVER[0] + 4, 1.2, 2 * w), "Concrete", nav="floor",
+                           (L.RIVER[1] - L.RIVER[0] + 4, 1.2, 2 * w), "Bridge", nav="floor",
                            children=[solid(f"Rail {s}", (0, 0.92, s * 0.47), (1, 0.84, 0.05), "Steel", nav=None)
                                      for s in (-1, 1)]))
     return obj("Roads", *surfaces, *decks), obj("Sidewalks", *walks)
@@ -316,6 +325,18 @@ def district_of(col, row):
     return "downtown"
 
 
+# Buildings wear their material's facade: the same colour with windows on the walls and a roof on top
+# (scenes/materials.json). Other things of that colour (a bridge, a stall) keep the plain material.
+FACADES = {"Glass": "Glass tower", "Glass dark": "Dark glass tower", "Concrete": "Concrete building",
+           "Concrete light": "Light concrete building", "Brick": "Brick building", "Sandstone": "Sandstone building",
+           "House white": "White house", "House cream": "Cream house", "House blue": "Blue house",
+           "Metal": "Metal shed", "Burnt": "Burnt building"}
+
+
+def facade(material):
+    return FACADES.get(material, material)
+
+
 TOWER_MATS = ["Glass", "Glass dark", "Concrete", "Concrete light"]
 DOWNTOWN_MATS = ["Concrete", "Concrete light", "Brick", "Sandstone"]
 HOUSE_MATS = ["House white", "House cream", "Brick", "House blue"]
@@ -333,7 +354,8 @@ def lots(rect, nx, nz, rng, keep, name, sizes, heights, mats, gap=4):
             cx, cz = x0 + lw * (i + 0.5), z0 + ld * (j + 0.5)
             if keep.hits(cx - w / 2, cz - d / 2, cx + w / 2, cz + d / 2):
                 continue
-            out.append(building(f"{name} {len(out) + 1}", cx, cz, w, d, rng.choice(heights), rng.choice(mats)))
+            out.append(building(f"{name} {len(out) + 1}", cx, cz, w, d, rng.choice(heights),
+                                facade(rng.choice(mats))))
     return out
 
 
@@ -400,8 +422,8 @@ def district(kind, rect, rng, keep, n):
         return obj("Market Square", slab("Paving", x0, z0, x1, z1, 0.08, "Paving"), *stalls)
     if kind == "fire_site":
         return obj("Fire Site", slab("Lot", x0 + 30, z0, x1, z1, 0.05, "Dirt"),
-                   building("Burning Block", x0 + 15, z0 + 18, 24, 24, 18, "Burnt"),
-                   building("Fire Site Neighbour", x0 + 15, z1 - 8, 24, 12, 14, "Brick"),
+                   building("Burning Block", x0 + 15, z0 + 18, 24, 24, 18, facade("Burnt")),
+                   building("Fire Site Neighbour", x0 + 15, z1 - 8, 24, 12, 14, facade("Brick")),
                    *[solid(f"Rubble {i + 1}", (x0 + 32 + 4 * i, 0.4, z0 + 6 + 3 * (i % 2)), (2.5, 0.8, 2),
                            "Burnt") for i in range(4)])
     if kind == "accident_lot":
@@ -445,7 +467,7 @@ def farm():
                            tag="Grass"))
     return obj("Farm", *fields,
                building("Barn", 205, 232, 20, 14, 10, "Barn"),
-               building("Farmhouse", 265, 205, 12, 10, 8, "House cream"),
+               building("Farmhouse", 265, 205, 12, 10, 8, facade("House cream")),
                building("Silo", 196, 212, 6, 6, 16, "Metal", shape=CYLINDER),
                building("Hay Shed", 262, 222, 10, 6, 5, "Bark"),
                *[solid(f"Fence {i + 1}", (218 + 24 * i, 0.6, 236), (20, 1.2, 0.2), "Bark", nav=None)
@@ -483,8 +505,8 @@ def army_base():
         building("North Wall East", (x1 + gx + gate / 2) / 2, z1, x1 - gx - gate / 2, t, h, "Army"),
     ]
     return obj("Army Base", slab("Parade Ground", x0, z0, x1, z1, 0.06, "Concrete light"), *walls,
-               building("Hangar 1", 212, -232, 24, 18, 10, "Metal"),
-               building("Hangar 2", 272, -232, 24, 18, 10, "Metal"),
+               building("Hangar 1", 212, -232, 24, 18, 10, facade("Metal")),
+               building("Hangar 2", 272, -232, 24, 18, 10, facade("Metal")),
                building("Barracks 1", 214, -276, 30, 10, 6, "Army"),
                building("Barracks 2", 268, -276, 30, 10, 6, "Army"),
                *[building(f"Watchtower {i + 1}", x, z, 4, 4, 12, "Army")

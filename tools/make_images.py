@@ -415,7 +415,7 @@ def road():
     noise_fill(c, 225, 18, 4)
     white, yellow = (235, 235, 230, 0), (240, 200, 60, 0)
     for y in range(T):
-        for x in (3, 4, 59, 60):
+        for x in (3, 60):
             c.set(x, y, white)
         if y < 36:
             for x in (31, 32):

@@ -24,40 +24,165 @@ namespace sky {
 
 namespace {
 
-const char* kLitVs = R"(#version 330 core
+// The lit shader comes in four builds: with or without point lights (POINT_LIGHTS: per pixel, paid for only
+// when a lamp, flame or blast is near) and with or without textures (TEXTURES: for batches that wear
+// them), so a software renderer's pixel computes only what it shows.
+const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 iModel;   // 2..5, per instance
 layout(location = 6) in mat3 iNormal;  // 6..8
 layout(location = 9) in vec4 iColor;
+layout(location = 10) in vec4 iSurface;  // texture slot, top faces' slot, tile across, tile along
 uniform mat4 uViewProj;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+uniform vec3 uSkyLight;     // ambient from above
+uniform vec3 uGroundLight;  // ambient from below
+uniform vec3 uCamPos;
+uniform vec3 uShapeMin;     // the batch's shape's box, so texture coordinates run from a face's corner
+uniform vec3 uShapeSize;
+uniform float uRim;         // round shapes: their outline lit a little, so limbs read against the body
 out vec3 vWorld;
-out vec4 vColor;
+out vec4 vLitColor;  // its colour in that light, and its alpha
+#ifdef TEXTURES
+out vec3 vLight;     // the light falling on it
+out vec3 vUv;        // u, v, layer (negative: none)
+#endif
+#ifdef POINT_LIGHTS
+out vec3 vNormal;
+out vec3 vColor;
+#endif
 void main() {
     vec4 world = iModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
-    // Lit per vertex: the faces of boxes are flat and round shapes fine enough that it reads the same,
-    // and the software renderer's pixels are what a frame costs.
-    float diffuse = max(dot(normalize(iNormal * aNormal), -uLightDir), 0.0);
-    vColor = vec4(iColor.rgb * (uAmbient + uLightColor * diffuse), iColor.a);
+    vec3 n = normalize(iNormal * aNormal);
+    // Lit per vertex by the sun and the sky: the faces of boxes are flat and round shapes fine enough
+    // that it reads the same, and the software renderer's pixels are what a frame costs.
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    vec3 light = mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5) + uLightColor * diffuse;
+    vec3 toEye = normalize(uCamPos - world.xyz);
+    light += uRim * pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.35 * (uSkyLight + uLightColor * 0.5);
+    vLitColor = vec4(iColor.rgb * light, iColor.a);
+#ifdef POINT_LIGHTS
+    vNormal = n;
+    vColor = iColor.rgb;
+#endif
+
+#ifdef TEXTURES
+    vLight = light;
+    // Texture coordinates in metres from the face's corner, along the two axes of the face the normal
+    // leaves: a wall's bays and floors, a road's length. A whole number of repeats fits each face.
+    vec3 scale = vec3(length(iModel[0].xyz), length(iModel[1].xyz), length(iModel[2].xyz));
+    vec3 f3 = (aPos - uShapeMin) / uShapeSize;  // 0..1 over the shape
+    vec3 m3 = uShapeSize * scale;               // the shape's size in metres
+    vec3 an = abs(aNormal);
+    vec2 f, side;
+    bool up = false;
+    if (an.y >= an.x && an.y >= an.z) { f = f3.xz; side = m3.xz; up = aNormal.y > 0.0; }
+    else if (an.x >= an.z) { f = vec2(f3.z, 1.0 - f3.y); side = m3.zy; }
+    else { f = vec2(f3.x, 1.0 - f3.y); side = m3.xy; }
+    vec2 tile = iSurface.zw;
+    vec2 uv;
+    if (tile.x <= 0.0) {
+        // Stretched once across the narrower side, repeated along the longer: a road's lanes.
+        bool swap = side.x > side.y;
+        vec2 fs = swap ? f.yx : f;
+        vec2 ss = swap ? side.yx : side;
+        uv = vec2(fs.x, tile.y > 0.0 ? fs.y * max(floor(ss.y / tile.y + 0.5), 1.0) : fs.y);
+    } else {
+        uv = f * max(floor(side / tile + 0.5), vec2(1.0));
+    }
+    float layer = up && iSurface.y >= 0.0 ? iSurface.y : iSurface.x;
+    vUv = vec3(uv, layer);
+#endif
     gl_Position = uViewProj * world;
 })";
-const char* kLitFs = R"(#version 330 core
+const char* kLitFs = R"(
 in vec3 vWorld;
-in vec4 vColor;
+in vec4 vLitColor;
+#ifdef TEXTURES
+in vec3 vLight;
+in vec3 vUv;
+uniform sampler2DArray uTextures;
+#endif
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+#ifdef POINT_LIGHTS
+in vec3 vNormal;
+in vec3 vColor;
+uniform int uPointCount;
+uniform vec4 uPointPos[4];    // position, range
+uniform vec3 uPointColor[4];  // colour times intensity
+uniform vec4 uPointSpot[4];   // direction, cosine of half the cone (-1: all round)
+#endif
 out vec4 frag;
 void main() {
+    vec3 lit = vLitColor.rgb;
+#ifdef TEXTURES
+    vec3 light = vLight;
+#endif
+#ifdef POINT_LIGHTS
+    // Per pixel: a light near a large face is far from all its corners.
+    vec3 more = vec3(0.0);
+    vec3 n = normalize(vNormal);
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPos[i].xyz - vWorld;
+        float dist = length(d);
+        float reach = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+        vec3 l = d / max(dist, 1e-4);
+        float cone = uPointSpot[i].w > -1.0 ? smoothstep(uPointSpot[i].w, mix(uPointSpot[i].w, 1.0, 0.2),
+                                                          dot(-l, uPointSpot[i].xyz)) : 1.0;
+        more += uPointColor[i] * (reach * reach * cone * max(dot(n, l), 0.0));
+    }
+    lit += vColor * more;
+#ifdef TEXTURES
+    light += more;
+#endif
+#endif
+#ifdef TEXTURES
+    if (vUv.z >= 0.0) {
+        // Alpha says where the material's colour tints the picture and where it keeps its own paint.
+        vec4 t = texture(uTextures, vUv);
+        lit = t.rgb * mix(light, lit, t.a);
+    }
+#endif
     float fog = clamp((distance(vWorld, uCamPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-    frag = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
+    frag = vec4(mix(lit, uFogColor, fog), vLitColor.a);
 })";
 
-const char* kFlatVs = R"(#version 330 core
+// The sky: a grid over the screen at the far plane, each corner coloured by the direction it looks, from
+// the zenith's colour down to the horizon's with a glow round the sun; between corners the colour is only
+// blended, which is all a software renderer's pixel then costs.
+const char* kSkyVs = R"(
+uniform mat4 uInvViewProj;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uSunDir;  // towards the sun
+uniform vec3 uSunColor;
+out vec3 vColor;
+const int kColumns = 16, kRows = 12;
+void main() {
+    int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
+    int cx = cell % kColumns + ((corner == 1 || corner == 4 || corner == 5) ? 1 : 0);
+    int cy = cell / kColumns + ((corner == 2 || corner == 3 || corner == 5) ? 1 : 0);
+    vec2 p = vec2(float(cx) / float(kColumns), float(cy) / float(kRows)) * 2.0 - 1.0;
+    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0), b = uInvViewProj * vec4(p, 1.0, 1.0);
+    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, pow(d.y, 0.6)) : mix(uHorizon, uHorizon * 0.8, min(-d.y * 4.0, 1.0));
+    float s = max(dot(d, uSunDir), 0.0);
+    vColor = c + uSunColor * (pow(s, 24.0) * 0.5 + pow(s, 6.0) * 0.15);
+    gl_Position = vec4(p, 1.0, 1.0);
+})";
+const char* kSkyFs = R"(
+in vec3 vColor;
+out vec4 frag;
+void main() { frag = vec4(vColor, 1.0); }
+)";
+const int kSkyVertices = 16 * 12 * 6;
+
+const char* kFlatVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in float aSize;
@@ -73,7 +198,7 @@ void main() {
     gl_PointSize = uPoints > 0.5 ? clamp(aSize * uViewportH / max(gl_Position.w, 0.1), 1.0, 64.0) : 1.0;
 })";
 
-const char* kFlatFs = R"(#version 330 core
+const char* kFlatFs = R"(
 in vec4 vColor;
 in vec3 vWorld;
 uniform vec3 uCamPos;
@@ -85,9 +210,10 @@ void main() {
     frag = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a * (1.0 - fog * 0.5));
 })";
 
-unsigned compile(GLenum kind, const char* src) {
+unsigned compile(GLenum kind, const char* src, const char* defines) {
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[3] = {"#version 330 core\n", defines, src};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -101,8 +227,8 @@ unsigned compile(GLenum kind, const char* src) {
     return s;
 }
 
-unsigned link(const char* vs, const char* fs) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
+unsigned link(const char* vs, const char* fs, const char* defines = "") {
+    GLuint v = compile(GL_VERTEX_SHADER, vs, defines), f = compile(GL_FRAGMENT_SHADER, fs, defines);
     if (!v || !f) {  // the one that did compile is not kept either
         if (v) glDeleteShader(v);
         if (f) glDeleteShader(f);
@@ -139,21 +265,39 @@ Renderer3d::~Renderer3d() {
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &lineVbo_);
     glDeleteVertexArrays(1, &lineVao_);
-    glDeleteProgram(litProgram_);
+    for (const LitProgram& p : lit_) glDeleteProgram(p.id);
     glDeleteProgram(flatProgram_);
+    glDeleteProgram(skyProgram_);
+    glDeleteVertexArrays(1, &skyVao_);
+}
+
+bool Renderer3d::makeLit(LitProgram& p, const char* defines) {
+    p.id = link(kLitVs, kLitFs, defines);
+    if (!p.id) return false;
+    auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+    p.viewProj = at("uViewProj"), p.lightDir = at("uLightDir"), p.lightColor = at("uLightColor");
+    p.skyLight = at("uSkyLight"), p.groundLight = at("uGroundLight"), p.camPos = at("uCamPos");
+    p.fogColor = at("uFogColor"), p.fogRange = at("uFogRange"), p.shapeMin = at("uShapeMin");
+    p.shapeSize = at("uShapeSize"), p.rim = at("uRim"), p.textures = at("uTextures");
+    p.pointCount = at("uPointCount"), p.pointPos = at("uPointPos"), p.pointColor = at("uPointColor");
+    p.pointSpot = at("uPointSpot");
+    return true;
 }
 
 bool Renderer3d::init() {
-    litProgram_ = link(kLitVs, kLitFs);
     flatProgram_ = link(kFlatVs, kFlatFs);
-    if (!litProgram_ || !flatProgram_) return false;
-    uViewProj_ = glGetUniformLocation(litProgram_, "uViewProj");
-    uLightDir_ = glGetUniformLocation(litProgram_, "uLightDir");
-    uLightColor_ = glGetUniformLocation(litProgram_, "uLightColor");
-    uAmbient_ = glGetUniformLocation(litProgram_, "uAmbient");
-    uCamPos_ = glGetUniformLocation(litProgram_, "uCamPos");
-    uFogColor_ = glGetUniformLocation(litProgram_, "uFogColor");
-    uFogRange_ = glGetUniformLocation(litProgram_, "uFogRange");
+    skyProgram_ = link(kSkyVs, kSkyFs);
+    const char* defines[4] = {"", "#define TEXTURES\n", "#define POINT_LIGHTS\n",
+                              "#define POINT_LIGHTS\n#define TEXTURES\n"};
+    for (int i = 0; i < 4; ++i)
+        if (!makeLit(lit_[i], defines[i])) return false;
+    if (!flatProgram_ || !skyProgram_) return false;
+    sInvViewProj_ = glGetUniformLocation(skyProgram_, "uInvViewProj");
+    sZenith_ = glGetUniformLocation(skyProgram_, "uZenith");
+    sHorizon_ = glGetUniformLocation(skyProgram_, "uHorizon");
+    sSunDir_ = glGetUniformLocation(skyProgram_, "uSunDir");
+    sSunColor_ = glGetUniformLocation(skyProgram_, "uSunColor");
+    glGenVertexArrays(1, &skyVao_);  // the sky's triangle comes from the vertex number alone
     fViewProj_ = glGetUniformLocation(flatProgram_, "uViewProj");
     fCamPos_ = glGetUniformLocation(flatProgram_, "uCamPos");
     fFogColor_ = glGetUniformLocation(flatProgram_, "uFogColor");
@@ -202,11 +346,16 @@ void Renderer3d::makeMeshes() {
                          shape.indices.data(), GL_STATIC_DRAW);
             // The instance attributes read the shared instance buffer; drawBatch points them at its range.
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-            for (int a = kInstanceModel; a <= kInstanceColor; ++a) {
+            for (int a = kInstanceModel; a <= kInstanceSurface; ++a) {
                 glEnableVertexAttribArray(a);
                 glVertexAttribDivisor(a, 1);
             }
             m.count = static_cast<int>(shape.indices.size());
+            Vec3 lo(1e9f), hi(-1e9f);
+            for (const ShapeVertex& v : shape.vertices)
+                lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
+            m.min = lo;
+            m.size = glm::max(hi - lo, Vec3(1e-3f));  // a flat shape's thickness is never divided by zero
         }
     glBindVertexArray(0);
 }
@@ -214,8 +363,11 @@ void Renderer3d::makeMeshes() {
 void Renderer3d::draw(const Scene& scene, Vec2 screen) {
     drawn_ = drawCalls_ = 0;
     Camera* cam = Camera::main();
-    const Vec4 bg = cam ? cam->backgroundColor : Vec4(0.19f, 0.30f, 0.47f, 1);
-    glClearColor(bg.x, bg.y, bg.z, 1);
+    // The sky from the camera's background colour: deeper overhead, paler at the horizon, which the fog
+    // and the clear take so far things melt into it.
+    const Vec3 bg = cam ? Vec3(cam->backgroundColor) : Vec3(0.19f, 0.30f, 0.47f);
+    const Vec3 zenith = bg * 0.85f, horizon = glm::mix(bg, Vec3(0.86f, 0.9f, 0.95f), 0.55f);
+    glClearColor(horizon.x, horizon.y, horizon.z, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!ready_ || !cam) return;
 
@@ -233,6 +385,7 @@ void Renderer3d::draw(const Scene& scene, Vec2 screen) {
     }
 
     queue_.build(scene, view);
+    textures_.sync();
     const std::vector<DrawInstance>& inst = queue_.instances();
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     if (inst.size() > instanceCapacity_) {
@@ -242,14 +395,32 @@ void Renderer3d::draw(const Scene& scene, Vec2 screen) {
     if (!inst.empty()) glBufferSubData(GL_ARRAY_BUFFER, 0, inst.size() * sizeof(DrawInstance), inst.data());
 
     glEnable(GL_DEPTH_TEST);
-    glUseProgram(litProgram_);
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(view.viewProj));
-    glUniform3fv(uLightDir_, 1, glm::value_ptr(lightDir));
-    glUniform3fv(uLightColor_, 1, glm::value_ptr(lightColor));
-    glUniform3f(uAmbient_, 0.35f, 0.37f, 0.42f);
-    glUniform3fv(uCamPos_, 1, glm::value_ptr(eye));
-    glUniform3f(uFogColor_, bg.x, bg.y, bg.z);
-    glUniform2fv(uFogRange_, 1, glm::value_ptr(fog));
+    pointCount_ = gatherLights(scene, eye);
+    litNow_ = &lit_[pointCount_ > 0 ? 2 : 0];  // and the next one for textured batches
+    for (int i = 0; i < 2; ++i) {
+        const LitProgram& L = litNow_[i];
+        glUseProgram(L.id);
+        glUniform1i(L.textures, 0);
+        glUniformMatrix4fv(L.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+        glUniform3fv(L.lightDir, 1, glm::value_ptr(lightDir));
+        glUniform3fv(L.lightColor, 1, glm::value_ptr(lightColor));
+        // Ambient: the sky's blue from above, the ground's warmer bounce from below, so a body's upper and
+        // lower sides part even in shade.
+        glUniform3f(L.skyLight, 0.38f, 0.42f, 0.5f);
+        glUniform3f(L.groundLight, 0.24f, 0.22f, 0.2f);
+        glUniform3fv(L.camPos, 1, glm::value_ptr(eye));
+        glUniform3fv(L.fogColor, 1, glm::value_ptr(horizon));
+        glUniform2fv(L.fogRange, 1, glm::value_ptr(fog));
+        if (pointCount_ > 0) {
+            glUniform1i(L.pointCount, pointCount_);
+            glUniform4fv(L.pointPos, pointCount_, glm::value_ptr(pointPos_[0]));
+            glUniform3fv(L.pointColor, pointCount_, glm::value_ptr(pointColour_[0]));
+            glUniform4fv(L.pointSpot, pointCount_, glm::value_ptr(pointSpot_[0]));
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, textures_.texture());
+    usedProgram_ = 0;
 
     // Opaque: no blending, back faces culled, the queue's front-to-back order.
     glDisable(GL_BLEND);
@@ -257,16 +428,33 @@ void Renderer3d::draw(const Scene& scene, Vec2 screen) {
     size_t b = 0;
     for (; b < batches.size() && !batches[b].transparent; ++b) drawBatch(batches[b]);
 
+    // The sky where nothing opaque stands: at the far plane, behind everything drawn so far.
+    glUseProgram(skyProgram_);
+    const glm::mat4 invViewProj = glm::inverse(view.viewProj);
+    glUniformMatrix4fv(sInvViewProj_, 1, GL_FALSE, glm::value_ptr(invViewProj));
+    glUniform3fv(sZenith_, 1, glm::value_ptr(zenith));
+    glUniform3fv(sHorizon_, 1, glm::value_ptr(horizon));
+    glUniform3fv(sSunDir_, 1, glm::value_ptr(-lightDir));
+    glUniform3fv(sSunColor_, 1, glm::value_ptr(glm::min(lightColor, Vec3(1))));
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, kSkyVertices);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+
     lines_.clear();
     points_.clear();
     gatherLines(scene, view.cullingMask);
-    if (showGrid) drawGrid(eye);
+    // The grid is for bare scenes; a textured ground shows movement by itself.
+    if (showGrid && queue_.textured() == 0) drawGrid(eye);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(flatProgram_);
     glUniformMatrix4fv(fViewProj_, 1, GL_FALSE, glm::value_ptr(view.viewProj));
     glUniform3fv(fCamPos_, 1, glm::value_ptr(eye));
-    glUniform3f(fFogColor_, bg.x, bg.y, bg.z);
+    glUniform3fv(fFogColor_, 1, glm::value_ptr(horizon));
     glUniform2fv(fFogRange_, 1, glm::value_ptr(fog));
     glUniform1f(fViewportH_, screen.y * 0.5f / std::tan(glm::radians(cam->fieldOfView) * 0.5f));
     glUniform1f(fPoints_, 0.f);
@@ -275,7 +463,7 @@ void Renderer3d::draw(const Scene& scene, Vec2 screen) {
 
     // Transparent: blended over everything opaque, farthest first, without writing depth.
     if (b < batches.size()) {
-        glUseProgram(litProgram_);
+        usedProgram_ = 0;
         glDepthMask(GL_FALSE);
         for (; b < batches.size(); ++b) drawBatch(batches[b]);
         glDepthMask(GL_TRUE);
@@ -316,9 +504,48 @@ void Renderer3d::drawBatch(const DrawBatch& b) {
                               (void*)(base + offsetof(DrawInstance, normal) + c * sizeof(Vec3)));
     glVertexAttribPointer(kInstanceColor, 4, GL_FLOAT, GL_FALSE, stride,
                           (void*)(base + offsetof(DrawInstance, color)));
+    glVertexAttribPointer(kInstanceSurface, 4, GL_FLOAT, GL_FALSE, stride,
+                          (void*)(base + offsetof(DrawInstance, surface)));
+    const LitProgram& L = litNow_[b.textured ? 1 : 0];
+    if (usedProgram_ != L.id) glUseProgram(usedProgram_ = L.id);
+    glUniform3fv(L.shapeMin, 1, glm::value_ptr(m.min));
+    glUniform3fv(L.shapeSize, 1, glm::value_ptr(m.size));
+    glUniform1f(L.rim, ShapeMesh::levels(b.shape) > 1 ? 1.f : 0.f);
     glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr, b.count);
     drawn_ += b.count;
     ++drawCalls_;
+}
+
+int Renderer3d::gatherLights(const Scene& scene, Vec3 eye) {
+    // The point and spot lights nearest the camera, by how far their reach falls short of it.
+    struct Near {
+        const Light* light = nullptr;
+        float score = 0;
+    } best[kPointLights];
+    int n = 0;
+    for (const Handle<Light>& h : Light::enabledList().items()) {
+        const Light* l = h.get();
+        if (!l || l->type == LightType::Directional || &l->scene() != &scene || l->range <= 0.f ||
+            l->intensity <= 0.f)
+            continue;
+        const float score = glm::distance(l->object().position(), eye) - l->range;
+        int at = n < kPointLights ? n++ : kPointLights;
+        while (at > 0 && best[at - 1].score > score) {
+            if (at < kPointLights) best[at] = best[at - 1];
+            --at;
+        }
+        if (at < kPointLights) best[at] = {l, score};
+    }
+    for (int i = 0; i < n; ++i) {
+        const Light& l = *best[i].light;
+        pointPos_[i] = Vec4(l.object().position(), l.range);
+        pointColour_[i] = Vec3(l.color) * l.intensity;
+        const float cosHalf = l.type == LightType::Spot
+                                  ? std::cos(glm::radians(std::clamp(l.spotAngle, 1.f, 179.f)) * 0.5f)
+                                  : -1.f;
+        pointSpot_[i] = Vec4(l.object().forward(), cosHalf);
+    }
+    return n;
 }
 
 void Renderer3d::gatherLines(const Scene& scene, int mask) {

@@ -140,9 +140,10 @@ TEST_F(Render3dTextureTest, QueueHandsEachInstanceItsTextureSlotsAndTiling) {
         {"Wall", Vec4(float(wall->textureSlot()), float(wall->topTextureSlot()), 3, 3.5f)},
         {"Untextured", Vec4(-1, -1, 1, 1)},
     };
+    std::vector<Object*> made;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.material);
-        Object* o = scene->createObject(c.material);
+        Object* o = made.emplace_back(scene->createObject(c.material));
         o->setPosition({0, 0, 10});
         auto* r = o->addComponent<MeshRenderer>();
         r->setMaterialNames({c.material});
@@ -151,6 +152,14 @@ TEST_F(Render3dTextureTest, QueueHandsEachInstanceItsTextureSlotsAndTiling) {
         ASSERT_EQ(q.instances().size(), 1u);
         EXPECT_EQ(q.instances()[0].surface, c.surface);
         EXPECT_EQ(q.textured(), c.surface.x >= 0 ? 1 : 0);
+        ASSERT_EQ(q.batches().size(), 1u);
+        EXPECT_EQ(q.batches()[0].textured, c.surface.x >= 0);
         o->setActive(false);
     }
+    // Side by side, the same shape: textured and plain instances batch apart, as they shade apart.
+    for (Object* o : made) o->setActive(true);
+    RenderQueue q;
+    q.build(*scene, RenderQueue::View::of(*cam, {1280, 720}));
+    ASSERT_EQ(q.batches().size(), 2u);
+    EXPECT_NE(q.batches()[0].textured, q.batches()[1].textured);
 }

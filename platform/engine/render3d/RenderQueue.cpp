@@ -13,11 +13,11 @@ namespace sky {
 
 namespace {
 
-constexpr uint32_t kTransparentBit = 1u << 8, kMirroredBit = 1u << 7;
+constexpr uint32_t kTransparentBit = 1u << 8, kMirroredBit = 1u << 7, kTexturedBit = 1u << 9;
 
-uint32_t keyOf(bool transparent, bool mirrored, int shape, int level) {
-    return (transparent ? kTransparentBit : 0) | (mirrored ? kMirroredBit : 0) | uint32_t(shape) << 2 |
-           uint32_t(level);
+uint32_t keyOf(bool transparent, bool mirrored, bool textured, int shape, int level) {
+    return (transparent ? kTransparentBit : 0) | (mirrored ? kMirroredBit : 0) |
+           (textured ? kTexturedBit : 0) | uint32_t(shape) << 2 | uint32_t(level);
 }
 
 // The frustum's planes from a view-projection matrix, inside where n.p + d >= 0, normalised so the
@@ -124,14 +124,14 @@ void RenderQueue::build(const Scene& scene, const View& view) {
         }
         const Vec4 color = r->color();
         const bool transparent = color.w < 1.f;
-        entries_.push_back({keyOf(transparent, at.det < 0, shape, level),
-                            transparent ? depth : depth - radius, static_cast<int>(gathered_.size())});
         Vec4 surface(-1, -1, 1, 1);
         if (const Material* m = r->firstMaterial();
             m && (m->textureSlot() >= 0 || m->topTextureSlot() >= 0)) {
             surface = Vec4(float(m->textureSlot()), float(m->topTextureSlot()), m->tile().x, m->tile().y);
             ++textured_;
         }
+        entries_.push_back({keyOf(transparent, at.det < 0, surface.x >= 0 || surface.y >= 0, shape, level),
+                            transparent ? depth : depth - radius, static_cast<int>(gathered_.size())});
         gathered_.push_back({model, at.normal, color, surface});
     }
     if (dead) Renderer::enabledList().prune();
@@ -154,6 +154,7 @@ void RenderQueue::build(const Scene& scene, const View& view) {
             b.level = static_cast<int>(e.key & 3);
             b.transparent = e.key & kTransparentBit;
             b.mirrored = e.key & kMirroredBit;
+            b.textured = e.key & kTexturedBit;
             b.first = static_cast<int>(instances_.size());
             b.nearest = e.depth;
             batches_.push_back(b);

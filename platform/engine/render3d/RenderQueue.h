@@ -7,7 +7,8 @@
 // The result is instances in batches of one shape and level, ready for instanced draws: opaque batches
 // first, each sorted front to back and the batches by their nearest member (so the depth test rejects as
 // much as it can), then transparent ones (colour alpha below 1) back to front, where a batch is a run of
-// the same shape in that order. The lists keep their capacity, so a steady frame does not allocate.
+// the same shape in that order. Textured and plain instances batch apart. The lists keep their capacity, so a
+// steady frame does not allocate.
 #include <vector>
 
 #include "platform/engine/core/Types.h"
@@ -31,6 +32,7 @@ struct DrawBatch {
     int level = 0;  // ShapeMesh level of detail
     bool transparent = false;
     bool mirrored = false;     // a negative scale: the triangles' winding is flipped
+    bool textured = false;     // its instances wear textures (the others' shading skips them)
     int first = 0, count = 0;  // a range of instances()
     float nearest = 0;         // depth of its nearest member's sphere, along the view
 };
