@@ -43,6 +43,7 @@ BONES = [
     ("RightFoot", "RightShin", (0, -0.42, 0)),
 ]
 
+LASER_RED = [1.0, 0.18, 0.1, 1]
 ORIGIN = 1.0  # the hero's origin over his feet (the middle of his 2 m capsule)
 PLATE, JOINT, GLOW, HIDE = "Robot plate", "Robot joint", "Robot glow", "Gorilla hide"
 
@@ -218,9 +219,11 @@ def robot_gorilla():
 
 
 def laser_shot():
+    # Spawned by the hundred: a colour rather than a list of materials, and a name short enough that its
+    # copies' names ("Bolt(Clone)") need no heap, so a warm volley allocates nothing.
     bolt = obj("Bolt", rot=(90, 0, 0), scale=(0.07, 0.35, 0.07),
-               comps=[comp("MeshRenderer", shape=CAPSULE, materials=["Laser"])])
-    return {**obj("LaserShot", bolt, layer=2, comps=[
+               comps=[comp("MeshRenderer", shape=CAPSULE, color=LASER_RED)])
+    return {**obj("Bolt", bolt, layer=2, comps=[
         comp("DamageShot", speed=30, damageAmount=5, damageKind="laser", ignoreTag="robot", range=120),
         comp("Light", color=[1, 0.2, 0.1, 1], intensity=0.8, range=3)]), "pooled": True}
 

@@ -18,7 +18,6 @@ void DamageShot::reflect(Reflector<DamageShot>& r) {
 
 void DamageShot::onEnable() {
     flown_ = 0;
-    found_.reserve(8);
 }
 
 bool DamageShot::ignored(const Object& o) const {
@@ -34,17 +33,24 @@ void DamageShot::onPhysicsStep() {
     if (!(step > 0)) return;
     const Vec3 from = self.position();
     const Vec3 dir = self.forward();
-    Physics::raycastAll(from, dir, step, found_);
-    for (const RaycastHit& h : found_) {
+    // Nearest hit first; the shooter's own bodies are passed through by casting on from beyond them.
+    Vec3 at = from;
+    float left = step;
+    RaycastHit h;
+    for (int pass = 0; pass < kMaxPasses && Physics::raycast(at, dir, left, h); ++pass) {
         Object* o = h.object.get();
-        if (!o || ignored(*o) || o->isChildOf(self) || o == &self) continue;
-        if (HeroController* hero = o->getComponentInParent<HeroController>()) {
-            hero->takeDamage(damage);
-            hits += 1;
+        if (o && !ignored(*o) && o != &self && !o->isChildOf(self)) {
+            if (HeroController* hero = o->getComponentInParent<HeroController>()) {
+                hero->takeDamage(damage);
+                hits += 1;
+            }
+            self.setPosition(h.point);
+            self.setActive(false);
+            return;
         }
-        self.setPosition(h.point);
-        self.setActive(false);
-        return;
+        at = h.point + dir * kPassSkin;
+        left -= h.distance + kPassSkin;
+        if (left <= 0) break;
     }
     self.setPosition(from + dir * step);
     flown_ += step;

@@ -11,7 +11,6 @@
 //   range         it hides after flying this far
 //   hits          characters it has damaged (0 or 1)
 #include <string>
-#include <vector>
 
 #include "platform/engine/core/Component.h"
 #include "platform/engine/physics/Physics.h"
@@ -40,8 +39,10 @@ class DamageShot : public Component {
     void setDamageKind(std::string k) { damage.kind = std::move(k); }
     bool ignored(const Object& o) const;
 
+    static constexpr int kMaxPasses = 4;       // bodies of the shooter a step may pass through
+    static constexpr float kPassSkin = 0.01f;  // cast on from this far beyond a passed body
+
     float flown_ = 0;
-    std::vector<RaycastHit> found_;  // kept between steps: a warm shot sweeps without allocating
 };
 
 }  // namespace sky
