@@ -8,6 +8,7 @@
 #include "fuzz/FuzzHelp.h"
 #include "platform/console/Console.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/nav/Nav.h"
 
 using namespace sky;
 
@@ -42,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     static bool hooked = false;
     if (!console->started()) console->start();
+    // The fixture has one walker: a crowd with room for a few is made and torn down in a fraction of the
+    // time the default's 512 take, and grows like any other if an input adds more.
+    Nav::setCrowdRoom(8);
     console->execute("load Fuzz");
     console->setFrameTime(1.0 / 60.0);
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -53,9 +53,10 @@ set +e
 rc=$?
 set -e
 
-# libFuzzer's own counts: the last status line has the total runs and the rate.
+# libFuzzer's own counts: the last status line has the total runs and the rate ("exec/s: N", or in fork
+# mode "exec/s N" over all jobs).
 runs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')
-rate=$(grep -oE 'exec/s: [0-9]+' "$log" | tail -1 | grep -oE '[0-9]+')
+rate=$(grep -oE 'exec/s:? [0-9]+' "$log" | tail -1 | grep -oE '[0-9]+')
 found=$(find "$findings" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'timeout-*' -o -name 'leak-*' \
   -o -name 'oom-*' \) | wc -l)
 if ((rc != 0 || found > 0)); then

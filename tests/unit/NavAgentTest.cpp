@@ -303,21 +303,27 @@ TEST_F(NavAgentTest, ConsoleNamesReachTheAgent) {
 }
 
 TEST_F(NavAgentTest, TheCrowdGrowsPastItsFirstSize) {
-    auto s = floorWithWall();
-    Engine::setScene(std::move(s));
-    const int first = world().crowdCapacity();
-    std::vector<NavAgent*> agents;
-    for (int i = 0; i <= first; ++i) {
-        NavAgent* a = addAgent(
-            *Engine::scene(), "A",
-            {-9.0f + 0.5f * static_cast<float>(i % 36), 0, -9.0f + 0.5f * static_cast<float>(i / 36)});
-        a->setRadius(0.2f);
-        agents.push_back(a);
+    const struct { int room, first; } cases[] = {{Nav::kCrowdRoom, Nav::kCrowdRoom}, {4, 4}, {-5, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        Nav::setCrowdRoom(c.room);
+        Engine::setScene(floorWithWall());
+        const int first = world().crowdCapacity();
+        EXPECT_EQ(first, c.first);
+        std::vector<NavAgent*> agents;
+        for (int i = 0; i <= first; ++i) {
+            NavAgent* a = addAgent(
+                *Engine::scene(), "A",
+                {-9.0f + 0.5f * static_cast<float>(i % 36), 0, -9.0f + 0.5f * static_cast<float>(i / 36)});
+            a->setRadius(0.2f);
+            agents.push_back(a);
+        }
+        EXPECT_GT(world().crowdCapacity(), first);
+        EXPECT_EQ(world().agentCount(), first + 1);
+        for (NavAgent* a : agents) EXPECT_TRUE(a->inCrowd());
+        agents.front()->setDestination({6, 0, 8});
+        Engine::frame();
+        EXPECT_TRUE(agents.front()->hasPath() || agents.front()->pathPending());
     }
-    EXPECT_GT(world().crowdCapacity(), first);
-    EXPECT_EQ(world().agentCount(), first + 1);
-    for (NavAgent* a : agents) EXPECT_TRUE(a->inCrowd());
-    agents.front()->setDestination({6, 0, 8});
-    Engine::frame();
-    EXPECT_TRUE(agents.front()->hasPath() || agents.front()->pathPending());
+    Nav::setCrowdRoom(Nav::kCrowdRoom);
 }

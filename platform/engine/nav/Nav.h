@@ -7,6 +7,10 @@
 //   raycast(from, to, hit, areaMask)                true when an edge of the mesh cuts the line
 //   triangulation()                                 the whole mesh as triangles
 //   rebuild()                                       re-gather the surfaces now (console: call Nav.rebuild())
+//   crowdRoom                                       agents a scene's crowd has room for at first (default
+//   512;
+//                                                   it doubles when full): a scene of a few agents may ask
+//                                                   for less, and is made and torn down faster
 #include "platform/engine/core/Reflect.h"
 #include "platform/engine/nav/NavMesh.h"
 
@@ -27,10 +31,19 @@ class Nav {
     static int polygonCount();
     static NavWorld* world();  // of the running scene, made if needed; null without a scene
 
+    static constexpr int kCrowdRoom = 512;
+    static int crowdRoom() { return crowdRoom_; }
+    static void setCrowdRoom(int agents) { crowdRoom_ = agents; }  // taken within 1..16384 by the next crowd
+
     static void reflect(StaticReflector& r) {
-        r.method("rebuild", &Nav::rebuild).method("polygonCount", &Nav::polygonCount);
+        r.field("crowdRoom", &crowdRoom_)
+            .method("rebuild", &Nav::rebuild)
+            .method("polygonCount", &Nav::polygonCount);
     }
-    static void reset() {}
+    static void reset() { crowdRoom_ = kCrowdRoom; }
+
+  private:
+    static inline int crowdRoom_ = kCrowdRoom;
 };
 
 }  // namespace sky

@@ -11,6 +11,7 @@
 
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/Math.h"
+#include "platform/engine/nav/Nav.h"
 #include "platform/engine/nav/NavAgent.h"
 #include "platform/engine/nav/NavCache.h"
 #include "platform/engine/nav/NavSettings.h"
@@ -20,7 +21,6 @@ namespace sky {
 
 namespace {
 
-constexpr int kInitialCapacity = 512;
 constexpr int kMaxCapacity = 16384;
 // A destination is looked for this far around the point given (the hero may stand on a car roof).
 const Vec3 kDestinationSearch(4.0f, 8.0f, 4.0f);
@@ -190,7 +190,7 @@ const NavMesh* NavWorld::mesh() {
 void NavWorld::install(std::unique_ptr<NavMesh> m) {
     std::vector<Member> agents;
     detachAll(agents);
-    const int capacity = std::max(capacity_, kInitialCapacity);
+    const int capacity = std::max(capacity_, std::clamp(Nav::crowdRoom(), 1, kMaxCapacity));
     crowd_.reset();
     members_.clear();
     capacity_ = 0;
