@@ -15,13 +15,14 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
+ENEMY_KINDS = ("IceMonster", "Orc", "Punk", "Gangster", "Mobster")  # tools/make_enemy_templates.py
 # (generator, its argument: a folder or a file below the output folder, the files it makes)
 GENERATORS = [
     ("make_menu_scenes.py", "", ["MainMenu.json", "ModeSelection.json", "LevelSelection.json",
                                  "VehicleSelection.json"]),
     ("make_gameplay_scene.py", "GamePlay.json", ["GamePlay.json"]),
     ("make_city.py", "templates/City.json", ["templates/City.json"]),
-    ("make_enemy_templates.py", "", [f"templates/{k}.json" for k in ("IceMonster", "Orc", "Punk", "Gangster")]),
+    ("make_enemy_templates.py", "", [f"templates/{k}.json" for k in ENEMY_KINDS]),
     # Pictures: every file it writes in these folders, and the committed folders hold no others.
     ("make_images.py", "", ["sprites/", "textures/"]),
     ("make_robots.py", "templates", ["templates/" + n + ".json" for n in

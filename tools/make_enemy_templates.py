@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
-"""Writes the brawler kinds of the story levels as templates: scenes/templates/IceMonster.json, Orc.json,
-Punk.json and Gangster.json, each the hand-written scenes/templates/Brawler.json in its own build and colours.
+"""Writes the enemy kinds of the story levels as templates: scenes/templates/IceMonster.json, Orc.json,
+Punk.json and Gangster.json, each the hand-written scenes/templates/Brawler.json in its own build and colours,
+and Mobster.json, a gangster made from the character kit's AI enemy (scenes/templates/Enemy2.json).
 
     tools/make_enemy_templates.py         writes them into scenes/templates/ beside this tool's repository
     tools/make_enemy_templates.py DIR     writes them into DIR/templates/ instead
 
-A kind changes only how the brawler looks and how much room it takes: the rig's proportions, its four
+A kind changes only how its base looks and how much room it takes: the rig's proportions, its four
 material slots (what the parts named "Suit", "Skin", "Trim" and "Hair" wear), the capsule and the
 navigation agent's size, and the health bar's height over its head. Its fight (health, reach, rhythm, hit
-boxes) stays the Brawler's. Standard library only.
+boxes) stays its base's. Standard library only.
 """
 import copy
 import json
@@ -19,19 +20,21 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_json import dump  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BASE = os.path.join(ROOT, "scenes", "templates", "Brawler.json")
+TEMPLATES = os.path.join(ROOT, "scenes", "templates")
 
-# kind: (height in metres, build, head size, materials for the slots Suit, Skin, Trim, Hair)
+# kind: (base template, height in metres, build, head size, materials for the slots Suit, Skin, Trim, Hair)
+GANGSTER = (1.85, 1.2, 1.0, ["Gangster suit", "Skin", "Hair black", "Hair black"])
 KINDS = {
-    "IceMonster": (2.3, 1.55, 0.9, ["Ice hide", "Ice", "Ice dark", "Ice crest"]),
-    "Orc": (2.05, 1.7, 1.15, ["Orc", "Orc skin", "Leather", "Hair black"]),
-    "Punk": (1.75, 0.95, 1.0, ["Punk jacket", "Skin", "Studs", "Punk hair"]),
-    "Gangster": (1.85, 1.2, 1.0, ["Gangster suit", "Skin", "Hair black", "Hair black"]),
+    "IceMonster": ("Brawler", 2.3, 1.55, 0.9, ["Ice hide", "Ice", "Ice dark", "Ice crest"]),
+    "Orc": ("Brawler", 2.05, 1.7, 1.15, ["Orc", "Orc skin", "Leather", "Hair black"]),
+    "Punk": ("Brawler", 1.75, 0.95, 1.0, ["Punk jacket", "Skin", "Studs", "Punk hair"]),
+    "Gangster": ("Brawler", *GANGSTER),
+    "Mobster": ("Enemy2", *GANGSTER),  # a gangster as the character kit fights
 }
 
 FEET = 1.0      # the brawler's origin stands this far above its feet (its body is a metre below it)
 BAR_GAP = 0.45  # the health bar floats this far over the top of the head
-RADIUS = 0.45   # the Brawler's capsule radius at its build, 1.25
+RADIUS = 0.45   # a capsule's radius at a build of 1.25
 
 
 def comp_of(o, cls):
@@ -58,12 +61,14 @@ def kind(base, name, height, build, head, materials):
 def main():
     out_dir = os.path.join(sys.argv[1], "templates") if len(sys.argv) > 1 else os.path.join(ROOT, "scenes",
                                                                                              "templates")
-    with open(BASE, encoding="utf-8") as f:
-        base = json.load(f)
-    for name, (height, build, head, materials) in KINDS.items():
+    bases = {}
+    for name, (base, height, build, head, materials) in KINDS.items():
+        if base not in bases:
+            with open(os.path.join(TEMPLATES, base + ".json"), encoding="utf-8") as f:
+                bases[base] = json.load(f)
         path = os.path.join(out_dir, name + ".json")
         with open(path, "w", encoding="utf-8") as f:
-            f.write(dump(kind(base, name, height, build, head, materials)))
+            f.write(dump(kind(bases[base], name, height, build, head, materials)))
         print(f"wrote {path}")
 
 

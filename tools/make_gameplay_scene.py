@@ -52,8 +52,8 @@ def city():
 # ---- story levels -------------------------------------------------------------------------------------
 
 # level: (where the hero starts, where its enemies or the injured stand, kill target or None for a rescue,
-# enemy kind: a brawler template of tools/make_enemy_templates.py or a robot's of tools/make_robots.py). The
-# places are the city's (tools/city_layout.py), as the objective texts name them.
+# enemy kind, or one for each: a brawler or kit enemy template of tools/make_enemy_templates.py, or a robot's
+# of tools/make_robots.py). The places are the city's (tools/city_layout.py), as the objective texts name them.
 S = city_map.SPOTS
 LEVELS = {
     1: (S["public_square"], (-120, 0, -132), 2, "IceMonster"),
@@ -63,7 +63,7 @@ LEVELS = {
     5: (S["accident_site"], S["injured_accident"], None, None),
     6: (S["outside_city"], (255, 0, 56), 4, "IceMonster"),
     7: (S["old_castle"], (-80, 0, 256), 5, "Orc"),
-    8: (S["andiville"], (-184, 0, -160), 5, "Gangster"),
+    8: (S["andiville"], (-184, 0, -160), 5, ["Gangster", "Mobster", "Gangster", "Mobster", "Gangster"]),
     9: (S["farm_fire"], S["injured_farm"], None, None),
     10: (S["shanti_side"], (80, 0, 46), 2, "Robot"),
     11: (S["army_base"], (240, 0, -240), 4, "Robot"),
@@ -71,6 +71,7 @@ LEVELS = {
     13: (S["farm_fields"], (262, 0, 266), 5, "RobotGorilla"),
 }
 BRAWLER_KINDS = ("IceMonster", "Orc", "Punk", "Gangster")
+AI_KINDS = ("Mobster",)  # the character kit's enemies ("Enemy2"), made like the brawler kinds
 ROBOT_KINDS = ("Robot", "RobotGorilla")  # tools/make_robots.py
 # metres between the enemies of a level, standing in a row across its spot: the gorillas are broad
 SPACING = {"RobotGorilla": 6}
@@ -153,13 +154,17 @@ def rammable_cars(n, at):
 
 
 def enemies(kind, count, at, id_prefix, spacing):
-    """A row of `count` enemies across `at`, ids id_prefix + 1, 2, ...: brawlers of a kind and robots stand
-    on their feet there (their origin a metre up)."""
+    """A row of `count` enemies across `at`, ids id_prefix + 1, 2, ...: brawlers, the kit's enemies and
+    robots stand on their feet there (their origin a metre up). `kind` is one kind or one for each."""
     x, y, z = at
+    kinds = [kind] * count if isinstance(kind, str) else kind
+    if len(kinds) != count:
+        sys.exit(f"make_gameplay_scene: {len(kinds)} enemy kinds for {count} enemies")
+    for k in kinds:
+        if k not in BRAWLER_KINDS + AI_KINDS + ROBOT_KINDS:
+            sys.exit(f"make_gameplay_scene: no enemy template '{k}'")
     row = [(x + spacing * (i - (count - 1) / 2), y + 1, z) for i in range(count)]
-    if kind not in BRAWLER_KINDS + ROBOT_KINDS:
-        sys.exit(f"make_gameplay_scene: no enemy template '{kind}'")
-    return [copy(kind, f"Enemy{i + 1}", id=f"{id_prefix}{i + 1}", pos=p) for i, p in enumerate(row)]
+    return [copy(k, f"Enemy{i + 1}", id=f"{id_prefix}{i + 1}", pos=p) for i, (k, p) in enumerate(zip(kinds, row))]
 
 
 def levels():
@@ -167,7 +172,8 @@ def levels():
     for n, (start, at, kills, tag) in LEVELS.items():
         x, y, z = at
         if kills:
-            parts = enemies(tag, kills, (x, y, z), f"enemy{n}_", SPACING.get(tag, ENEMY_SPACING))
+            spacing = max(SPACING.get(k, ENEMY_SPACING) for k in ([tag] if isinstance(tag, str) else tag))
+            parts = enemies(tag, kills, (x, y, z), f"enemy{n}_", spacing)
             if n == RAM_LEVEL:
                 parts += rammable_cars(n, (x, y, z))
         else:
