@@ -208,7 +208,7 @@ void PhysicsWorld::syncBelow(Object& o, bool step) {
     static const ClassInfo& colliderClass = ClassInfo::of<Collider>();
     // Bodies first, as the full walk had them: a collider's part pose is measured under its body's pose.
     for (const auto& comp : o.components()) {
-        const ClassInfo& cls = comp->classInfo();
+        const ClassInfo& cls = comp->cls();
         if (cls.isA(bodyClass)) {
             auto& b = static_cast<RigidBody&>(*comp);
             if (b.registered_ && b.world_ == this && !(step && (b.movePending_ || b.turnPending_)))
@@ -216,7 +216,7 @@ void PhysicsWorld::syncBelow(Object& o, bool step) {
         }
     }
     for (const auto& comp : o.components()) {
-        const ClassInfo& cls = comp->classInfo();
+        const ClassInfo& cls = comp->cls();
         if (cls.isA(colliderClass)) {
             auto& c = static_cast<Collider&>(*comp);
             if (c.registered_ && c.world_ == this) syncCollider(c);

@@ -197,7 +197,7 @@ void CarController::onPhysicsStep() {
         if (!c.automaticGear) drive *= std::clamp((kRedline - motorRPM) / 500, 0.f, 1.f);
         if (powerShift > 0) drive *= 0.5f;
     }
-    const int n = vehicle_->wheelCount();
+    const int n = vehicle_->wheelCount();  // once: the loops below run every step for every car
     int driven = 0;
     for (int i = 0; i < n; ++i) driven += (i < 2 ? driveFront : driveRear) ? 1 : 0;
     const float steerRad = c.steer * maxSteerAngle * kDeg2Rad;
