@@ -42,8 +42,7 @@ float My_AI_Controller::boundsSizeValue() const {
 
 void My_AI_Controller::onStart() {
     agent_ = Handle<NavAgent>(getComponentInChildren<NavAgent>());
-    if (const ClassInfo* cls = ClassInfo::find(kCharacterClass))
-        character_ = Handle<Component>(object().getComponent(*cls));
+    character_ = Handle<Component>(getComponent<AiCharacter>());
     if (NavAgent* a = agent_.get()) {
         a->setUpdatePosition(true);
         a->setUpdateRotation(false);

@@ -20,8 +20,6 @@ class My_AI_Controller : public Component {
     static constexpr float kRemoveDelay = 10;  // seconds from the blow to the removal
     static constexpr float kArrived = 0.1f;    // desired speed under which the agent counts as stopped
     static constexpr int kWalkableMask = 1;    // area 0
-    // The character kit's AI controller, looked up on the object by this class name when present.
-    static constexpr const char* kCharacterClass = "AICharacterControl";
 
     Handle<Object> playerRoot;  // the ragdoll's root bone (the Ragdoll's hips when not set)
     Vec3 minBoundsPoint{0};
@@ -32,7 +30,8 @@ class My_AI_Controller : public Component {
     My_AI_Controller();
     static void reflect(Reflector<My_AI_Controller>& r);
 
-    // `agent` and `character` are properties: the scene may set them, the first frame fills them in.
+    // `agent` and `character` (the character kit's AiCharacter, if the pedestrian has one) are properties:
+    // the scene may set them, the first frame fills them in.
     Handle<NavAgent> agent() const { return agent_; }
     void setAgent(Handle<NavAgent> a) { agent_ = a; }
     Handle<Component> character() const { return character_; }
