@@ -29,7 +29,9 @@ class CarControllerTest : public ::testing::Test {
             {"name": "Ground", "position": [0, -0.5, 0],
              "components": [{"class": "BoxCollider", "fields": {"size": [600, 1, 600]}}]},
             {"name": "Camera", "position": [6, 2, -6], "rotation": [0, -45, 0], "components": [{"class": "Camera"}]},
-            {"template": "TrafficCar", "id": "car", "position": [0, 0, 0]}]})";
+            {"template": "TrafficCar", "id": "car", "position": [0, 0, 0]},
+            {"name": "Spawner", "components": [{"class": "TrafficSpawner",
+             "fields": {"maxHumans": 0, "maxVehicles": 0, "vehicles": ["@TrafficCar"]}}]}]})";
         std::string error;
         auto s = SceneLoader::loadFile(file, SKYHOOK_SCENES, error);
         ASSERT_TRUE(s) << error;
@@ -132,6 +134,29 @@ TEST_F(CarControllerTest, OnlyAnAIOrAPlayerInControlDrives) {
         controller->playerControl = c.playerControl;
         drive(1, 0, false, 2);
         EXPECT_EQ(car->position().z > 2, c.moves) << static_cast<int>(c.status) << " " << c.playerControl;
+    }
+}
+
+// The template is pooled: a car destroyed and spawned again is a fresh car on a fresh body that drives.
+TEST_F(CarControllerTest, APooledCarSpawnedAgainDrives) {
+    const Object* tmpl = Engine::scene()->findOne<TrafficSpawner>()->vehicles.at(0).get();
+    ASSERT_TRUE(tmpl && tmpl->pooled());
+    brain->vehicleStatus = VehicleStatus::EmptyOff;  // the first car stays out of the way
+    for (int round = 0; round < 2; ++round) {
+        Object* copy = Engine::scene()->instantiate(*tmpl, Vec3(20 + 10 * round, 0, 0));
+        ASSERT_TRUE(copy);
+        Engine::frame();
+        auto* b = copy->getComponent<AIVehicle>();
+        ASSERT_TRUE(b);
+        b->AIActive = false;
+        b->vehicleStatus = VehicleStatus::AI;
+        b->AIAccel = 1;
+        for (int i = 0; i < 120; ++i) Engine::frame();
+        EXPECT_GT(copy->position().z, 5) << "round " << round;
+        EXPECT_GT(b->vehicleSpeed, 10) << "round " << round;
+        EXPECT_NEAR(copy->position().y, -0.08f, 0.05f) << "round " << round;
+        copy->destroy();
+        Engine::frame();
     }
 }
 
