@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/audio/AudioSource.h"
@@ -200,6 +201,42 @@ TEST_F(OpenAlDeviceTest, OneShotsTakeVoicesAndGiveThemBack) {
     s->object().destroy();
     frame();
     EXPECT_EQ(device.busyVoices(), 0);
+}
+
+TEST_F(OpenAlDeviceTest, CrowdedVoicesGoToTheNearestClips) {
+    Object* cam = scene().createObject("Main Camera");
+    cam->setTag("MainCamera");
+    cam->addComponent<Camera>();
+    std::vector<AudioSource*> far;
+    for (int i = 0; i < OpenAlDevice::kVoices; ++i) {
+        far.push_back(source(Vec3(10.f + float(i), 0, 0), "hum"));
+        far.back()->loop = true;
+        far.back()->play();
+    }
+    frame();
+    ASSERT_EQ(device.busyVoices(), OpenAlDevice::kVoices);
+    OpenAlDevice::VoiceState v;
+    const struct {
+        const char* what;
+        Vec3 at;
+        bool spatial, heard;
+        int loses;  // index of the far source that gives its voice up, or -1
+    } cases[] = {
+        {"music", Vec3(500, 0, 0), false, true, OpenAlDevice::kVoices - 1},
+        {"farther than all", Vec3(100, 0, 0), true, false, -1},
+        {"nearer than some", Vec3(5, 0, 0), true, true, OpenAlDevice::kVoices - 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AudioSource* s = source(c.at, "hum");
+        s->spatial = c.spatial;
+        s->play();
+        EXPECT_EQ(device.voicesOf(*s, &v, 1), c.heard ? 1 : 0);
+        if (c.loses >= 0) {
+            EXPECT_EQ(device.voicesOf(*far[size_t(c.loses)], &v, 1), 0);
+        }
+        EXPECT_EQ(device.busyVoices(), OpenAlDevice::kVoices);
+    }
 }
 
 TEST_F(OpenAlDeviceTest, FolderLoadsEveryGoodWavAndNamesTheBadOnes) {

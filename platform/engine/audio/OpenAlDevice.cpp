@@ -173,14 +173,30 @@ int OpenAlDevice::loadFolder(const std::string& folder, std::string& errors) {
     return loaded;
 }
 
-OpenAlDevice::Voice* OpenAlDevice::freeVoice() {
+float OpenAlDevice::distance2(const AudioSource& s) const {
+    if (!s.spatial) return 0.f;
+    const Vec3 d = s.object().position() - ears_;
+    return glm::dot(d, d);
+}
+
+OpenAlDevice::Voice* OpenAlDevice::freeVoice(const AudioSource& wanting) {
     Voice* oldest = nullptr;
     for (Voice& v : voices_) {
         if (!v.busy) return &v;
         if (v.oneShot && (!oldest || v.started < oldest->started)) oldest = &v;
     }
-    if (oldest) release(*oldest);
-    return oldest;
+    // A short sound gives way first; else the farthest of the held clips, when the new one is nearer.
+    Voice* taken = oldest;
+    if (!taken) {
+        float farthest = distance2(wanting);
+        for (Voice& v : voices_)
+            if (const AudioSource* s = v.owner.get(); s && distance2(*s) > farthest) {
+                farthest = distance2(*s);
+                taken = &v;
+            }
+    }
+    if (taken) release(*taken);
+    return taken;
 }
 
 void OpenAlDevice::release(Voice& v) {
@@ -219,7 +235,8 @@ void OpenAlDevice::update() {
     if (!isOpen()) return;
     if (const Camera* cam = Camera::main()) {
         const Object& o = cam->object();
-        const Vec3 p = toAl(o.position()), at = toAl(o.forward()), up = toAl(o.up());
+        ears_ = o.position();
+        const Vec3 p = toAl(ears_), at = toAl(o.forward()), up = toAl(o.up());
         const ALfloat orientation[6] = {at.x, at.y, at.z, up.x, up.y, up.z};
         alListener3f(AL_POSITION, p.x, p.y, p.z);
         alListenerfv(AL_ORIENTATION, orientation);
@@ -250,8 +267,8 @@ void OpenAlDevice::play(const AudioSource& source, std::string_view clip, float 
     if (!oneShot)
         for (Voice& v : voices_)
             if (v.busy && !v.oneShot && v.owner == &source) release(v);
-    Voice* v = freeVoice();
-    if (!v) return;  // every voice holds a clip of its own source; the newest waits
+    Voice* v = freeVoice(source);
+    if (!v) return;  // every voice holds a clip nearer than this one
     v->busy = true;
     v->oneShot = oneShot;
     v->paused = false;

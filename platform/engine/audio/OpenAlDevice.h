@@ -24,7 +24,9 @@ namespace sky {
 
 class OpenAlDevice : public AudioDevice {
   public:
-    static constexpr int kVoices = 32;            // one-shots beyond it take the oldest one-shot's voice
+    // Beyond kVoices a new sound takes the oldest one-shot's voice, else the farthest clip's if it is
+    // nearer itself (music and clicks count as nearest of all).
+    static constexpr int kVoices = 32;
     static constexpr float kNearDistance = 5.f;   // full volume within it
     static constexpr float kFarDistance = 150.f;  // no quieter beyond it
     static constexpr float kMaxPitch = 4.f;
@@ -89,7 +91,8 @@ class OpenAlDevice : public AudioDevice {
             int relative = -1, looping = -1;
         } told;
     };
-    Voice* freeVoice();
+    Voice* freeVoice(const AudioSource& wanting);
+    float distance2(const AudioSource& s) const;  // from the ears
     void follow(Voice& v, const AudioSource& s);
     void release(Voice& v);
 
@@ -99,6 +102,7 @@ class OpenAlDevice : public AudioDevice {
     NameMap<Clip> clips_;
     NameMap<bool> unknownSaid_;  // clips asked for and missing, said once each
     uint64_t plays_ = 0;
+    Vec3 ears_{0.f};  // where the listener was put last, engine coordinates
 };
 
 }  // namespace sky
