@@ -111,15 +111,15 @@ def robot_rig():
 
 def gorilla_rig():
     # Hunched: the spine leans forward and the head looks up again; the long arms hang ahead of the body.
-    rest = {"Spine": [28, 0, 0], "Head": [-30, 0, 0], "LeftUpperArm": [-12, 0, 0], "RightUpperArm": [-12, 0, 0]}
+    rest = {"Spine": [24, 0, 0], "Head": [-26, 0, 0], "LeftUpperArm": [-14, 0, -16], "RightUpperArm": [-14, 0, 16]}
     return rig("Body", limbs({
         "Hips": [("Pelvis", (0, -0.01, 0), (0.4, 0.2, 0.28), BOX, JOINT)],
-        "Spine": [("Belly", (0, 0.09, 0), (0.42, 0.22, 0.3), BOX, HIDE)],
+        "Spine": [("Belly", (0, 0.09, 0), (0.34, 0.2, 0.26), BOX, HIDE)],
         "Chest": [
-            ("Torso", (0, 0.1, 0.02), (0.6, 0.42, 0.38), BOX, HIDE),
-            ("ChestPlate", (0, 0.12, 0.2), (0.42, 0.28, 0.04), BOX, PLATE),
-            ("Reactor", (0, 0.14, 0.225), (0.12, 0.12, 0.03), SPHERE, GLOW),
-            ("Hump", (0, 0.22, -0.14), (0.5, 0.2, 0.2), BOX, PLATE),
+            ("Torso", (0, 0.1, 0.02), (0.46, 0.34, 0.3), BOX, HIDE),
+            ("ChestPlate", (0, 0.12, 0.17), (0.34, 0.24, 0.04), BOX, PLATE),
+            ("Reactor", (0, 0.14, 0.195), (0.1, 0.1, 0.03), SPHERE, GLOW),
+            ("Hump", (0, 0.2, -0.13), (0.36, 0.14, 0.14), BOX, PLATE),
         ],
         "Neck": [("NeckMesh", (0, 0.03, 0), (0.14, 0.06, 0.14), CYLINDER, JOINT)],
         "Head": [
@@ -129,11 +129,11 @@ def gorilla_rig():
             ("Jaw", (0, 0.01, 0.12), (0.18, 0.07, 0.12), BOX, PLATE),
         ],
         "LeftUpperArm": [
-            ("Shoulder", (0, -0.02, 0), (0.24, 0.24, 0.24), SPHERE, PLATE),
-            ("UpperArmMesh", (0, -0.15, 0), (0.17, 0.17, 0.17), CAPSULE, HIDE),
+            ("Shoulder", (0, -0.02, 0), (0.2, 0.2, 0.2), SPHERE, PLATE),
+            ("UpperArmMesh", (0, -0.15, 0), (0.15, 0.17, 0.15), CAPSULE, HIDE),
         ],
-        "LeftForearm": [("ForearmMesh", (0, -0.14, 0), (0.21, 0.16, 0.21), CYLINDER, PLATE)],
-        "LeftHand": [("Fist", (0, -0.08, 0.01), (0.2, 0.17, 0.2), BOX, HIDE)],
+        "LeftForearm": [("ForearmMesh", (0, -0.14, 0), (0.17, 0.15, 0.17), CYLINDER, PLATE)],
+        "LeftHand": [("Fist", (0, -0.08, 0.01), (0.18, 0.16, 0.18), BOX, JOINT)],
         "LeftThigh": [("ThighMesh", (0, -0.2, 0), (0.18, 0.22, 0.18), CAPSULE, HIDE)],
         "LeftShin": [("ShinMesh", (0, -0.2, 0), (0.16, 0.2, 0.16), CYLINDER, PLATE)],
         "LeftFoot": [("FootMesh", (0, -0.04, 0.05), (0.2, 0.08, 0.28), BOX, JOINT)],
@@ -206,12 +206,12 @@ def alien_robot():
 
 
 def robot_gorilla():
-    cannons = [obj(f"{side}Cannon", id=f"cannon{side}", pos=(x, 0.36, -0.02), rot=(90, 0, 0),
-                   scale=(0.16, 0.3, 0.16), comps=[comp("MeshRenderer", shape=CYLINDER, materials=[JOINT])])
-               for side, x in (("Left", -0.32), ("Right", 0.32))]
-    g = robot("RobotGorilla", "GorillaRig", height=3.2, build=1.6, head=0.8, radius=0.8, health=250, speed=1.8,
+    cannons = [obj(f"{side}Cannon", id=f"cannon{side}", pos=(x, 0.4, 0.02), rot=(90, 0, 0),
+                   scale=(0.12, 0.3, 0.12), comps=[comp("MeshRenderer", shape=CYLINDER, materials=[JOINT])])
+               for side, x in (("Left", -0.3), ("Right", 0.3))]
+    g = robot("RobotGorilla", "GorillaRig", height=3.2, build=1.3, head=0.85, radius=0.8, health=250, speed=1.8,
               range_=11, look=15, mech=True, light_on=False, extra_parts=cannons,
-              mounts=[("muzzleLeft", "Chest", (-0.32, 0.38, 0.36)), ("muzzleRight", "Chest", (0.32, 0.38, 0.36))])
+              mounts=[("muzzleLeft", "Chest", (-0.3, 0.4, 0.32)), ("muzzleRight", "Chest", (0.3, 0.4, 0.32))])
     rigc = next(c for c in g["components"] if c["class"] == "Rig")
     rigc["fields"]["attachments"] += ["#cannonLeft", "#cannonRight"]
     rigc["fields"]["attachTo"] += ["Chest", "Chest"]
