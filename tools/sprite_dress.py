@@ -1,6 +1,6 @@
 """Which sprite each image widget of a generated scene wears, by what it is: buttons a bevelled face,
 panels and dialogs a framed one, the powers' buttons their symbols, the shops' previews their pictures,
-the controls round pads, the coin, lock, crosshair and minimap their own. Pictures are drawn by
+the controls (sticks and on-screen buttons held by the hero's input) round pads, the coin, lock, crosshair and minimap their own. Pictures are drawn by
 tools/make_images.py into scenes/sprites/. Standard library only.
 
     from sprite_dress import dress
@@ -47,6 +47,8 @@ def _choose(o, parent):
         return "Lock"
     if name.startswith("Day") and name[3:].isdigit() or (name == "Border" and parent.startswith("Day")):
         return "Tile"
+    if _has(o, "VirtualButton"):
+        return "Round"
     if _has(o, "Button"):
         return "Button"
     if _has(o, "Modal") or name.endswith("Panel") or name.endswith("Question"):

@@ -28,14 +28,17 @@ bool AdOverlay::draw(float width, float height, SpriteSheet& sprites) {
         banner_[0] = x0, banner_[1] = y, banner_[2] = x1, banner_[3] = y + h;
         ImDrawList& dl = *ImGui::GetForegroundDrawList();
         dl.AddRectFilled(ImVec2(x0, y), ImVec2(x1, y + h), IM_COL32(250, 250, 250, 235));
+        float textLeft = x0;
         if (const SpriteSheet::Sprite* s = sprites.find("AdBanner")) {
             // The picture keeps its shape at the strip's left; the words sit in the rest.
             const float w = std::min(h * s->width / std::max(s->height, 1), (x1 - x0) * 0.5f);
             dl.AddImage(textureOf(*s), ImVec2(x0, y), ImVec2(x0 + w, y + h));
+            textLeft = x0 + w;
         }
         const char* text = "ADVERT BANNER";
         const ImVec2 ts = ImGui::CalcTextSize(text);
-        dl.AddText(ImVec2((width - ts.x) * 0.5f, y + (h - ts.y) * 0.5f), IM_COL32(40, 40, 40, 255), text);
+        dl.AddText(ImVec2(textLeft + (x1 - textLeft - ts.x) * 0.5f, y + (h - ts.y) * 0.5f),
+                   IM_COL32(40, 40, 40, 255), text);
     }
     if (!AdService::fullScreenShown()) return false;
 

@@ -2,8 +2,10 @@
 // SurfaceTextures: the textures materials wear, as one OpenGL array texture whose layers are Materials'
 // texture slots, read from the scenes folder's textures/NAME.png as materials name them (sync() once a
 // frame notices new names). Every layer is kSide pixels square with mipmaps; a picture of another size is
-// resampled. A texture that cannot be read is said once in the log and its layer left white, so what wears
-// it shows its plain colour. Needs a current OpenGL context.
+// resampled. Filtered (bilinear, between mipmaps) on a graphics card; nearest texel, nearest mipmap on
+// a software renderer, where blending texels is most of a pixel's cost. A texture that cannot be read is said
+// once in the log and its layer left white, so what wears it shows its plain colour. Needs a current OpenGL
+// context.
 #include <string>
 #include <vector>
 
