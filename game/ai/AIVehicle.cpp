@@ -91,11 +91,16 @@ Object& AIVehicle::sensor() const {
 }
 
 AIVehicle::Ray AIVehicle::sensorRay(int i) const {
+    return sensorRay(i, sensor().localToWorld());
+}
+
+AIVehicle::Ray AIVehicle::sensorRay(int i, const glm::mat4& m) const {
     const RaySpec& s = kRaySpecs[i];
     const float z = i == kRearRay ? -rayCastBackLentgh : s.z;
-    const Object& sp = sensor();
-    return Ray{sp.transformPoint(Vec3(s.o, 0, 0)),
-               sp.transformDirection(Vec3(s.x * rayCastAngle, 0, z * rayCastLentgh)), z * rayCastLentgh};
+    // A direction turns with the sensor and ignores its scale, as transformDirection has it.
+    const glm::mat3 turn(glm::normalize(Vec3(m[0])), glm::normalize(Vec3(m[1])), glm::normalize(Vec3(m[2])));
+    return Ray{Vec3(m * glm::vec4(s.o, 0, 0, 1)), turn * Vec3(s.x * rayCastAngle, 0, z * rayCastLentgh),
+               z * rayCastLentgh};
 }
 
 void AIVehicle::onStart() {
@@ -134,8 +139,9 @@ void AIVehicle::onPhysicsStep() {
     // 2. The six rays, cast against what lies around the sensor fan, gathered once.
     Ray rays[kRays];
     Vec3 lo(INFINITY), hi(-INFINITY);
+    const glm::mat4 sensorToWorld = sensor().localToWorld();  // once for the six
     for (int i = 0; i < kRays; ++i) {
-        rays[i] = sensorRay(i);
+        rays[i] = sensorRay(i, sensorToWorld);
         if (!(rays[i].length > 0)) continue;  // the rear ray's negative length: it meets nothing
         const Vec3 end = rays[i].origin + normalizeSafe(rays[i].direction) * rays[i].length;
         lo = glm::min(lo, glm::min(rays[i].origin, end));

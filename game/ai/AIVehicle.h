@@ -92,6 +92,7 @@ class AIVehicle : public Component, public CarDriver {
         float length;
     };
     Ray sensorRay(int i) const;
+    Ray sensorRay(int i, const glm::mat4& sensorToWorld) const;
 
     void carControls(CarControls& c) override;
     void carGauges(const CarGauges& g) override;
