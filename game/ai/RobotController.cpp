@@ -78,7 +78,10 @@ void RobotController::onFrame() {
         detectionCheck = true;
         detect();
     }
-    if (!playerDetected) return;
+    if (!playerDetected) {
+        showPatrol();
+        return;
+    }
     // Woken from outside (a wake-up zone sets the flag by name): the animator follows here.
     if (!detectedShown_) detect();
     lookAtTarget();
@@ -107,6 +110,16 @@ void RobotController::stopPatrol() {
         mover->stop();
         mover->setEnabled(false);
     }
+    showPatrol();
+}
+
+// A patrolling robot walks its route rather than gliding along it in its idle pose.
+void RobotController::showPatrol() {
+    const PathMover* mover = isMoving ? getComponent<PathMover>() : nullptr;
+    const bool walking = mover && mover->isActiveAndEnabled() && mover->moving();
+    if (walking == patrolShown_) return;
+    patrolShown_ = walking;
+    changeAnimatorBool("patrolling", walking);
 }
 
 void RobotController::aim(const Object& hero) {

@@ -12,7 +12,8 @@
 // GameConstants::enemyDeadCount; the body is removed 6 s later. A mech plays `walkSOund` while it walks.
 // startUpAndDown / startCrouch, once started by the scene, stand it 2 s and crouch it 3 s, for ever.
 //
-// Animator bools: "playerDetected", "isClose", "isDead", "isCrouch".
+// Animator bools: "playerDetected", "isClose", "isDead", "isCrouch", and "patrolling" while it walks its
+// route.
 #include <string_view>
 #include <vector>
 
@@ -93,8 +94,10 @@ class RobotController : public Component {
     void detect();
     void aim(const Object& hero);
     void stopPatrol();
+    void showPatrol();
 
     bool detectedShown_ = false;  // the animator's "playerDetected" has been set
+    bool patrolShown_ = false;    // the animator's "patrolling" as last set
 };
 
 }  // namespace sky
