@@ -10,7 +10,7 @@ ctest --preset asan -j "$jobs" "$@"
 fuzz_seconds="${SKYHOOK_FUZZ_SECONDS:-20}"
 if ((fuzz_seconds > 0)); then
   "$root/tools/setup.sh" fuzz >/dev/null
-  for target in scene script navcache animcontroller prefs; do
+  for target in scene script navcache animcontroller prefs image; do
     SKYHOOK_FUZZ_NO_BUILD=1 "$root/tools/fuzz.sh" "$target" "$fuzz_seconds"
   done
 fi

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fuzzes one harness: tools/fuzz.sh TARGET SECONDS [JOBS]
-#   TARGET: scene, script, navcache, animcontroller or prefs (fuzz/TargetFuzz.cpp); all: each in turn.
+#   TARGET: scene, script, navcache, animcontroller, prefs or image (fuzz/TargetFuzz.cpp); all: each in turn.
 #   JOBS: parallel fuzzing processes (default 1).
 # Builds the fuzz preset (clang, libFuzzer, ASan + UBSan), seeds a working corpus (build/fuzz/corpus/TARGET,
 # kept between runs) from the kept inputs in fuzz/regressions and the game's own scenes and scripts, and fuzzes
@@ -12,7 +12,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 target="${1:?usage: tools/fuzz.sh TARGET SECONDS [JOBS]}"
 seconds="${2:?usage: tools/fuzz.sh TARGET SECONDS [JOBS]}"
 jobs="${3:-1}"
-targets=(scene script navcache animcontroller prefs)
+targets=(scene script navcache animcontroller prefs image)
 
 if [ "$target" = all ]; then
   for t in "${targets[@]}"; do "$0" "$t" "$seconds" "$jobs"; done
@@ -39,6 +39,7 @@ case "$target" in
   script) while IFS= read -r f; do seed "$f"; done < <(find "$root/tests/scripts" -name '*.sky') ;;
   animcontroller) for f in "$root"/scenes/anim/*.json "$root"/scenes/anim/clips/*.json \
                            "$root"/tests/fixtures/scenes/anim/*.json; do seed "$f"; done ;;
+  image) for f in "$root"/scenes/sprites/*.png "$root"/scenes/textures/*.png; do seed "$f"; done ;;
 esac
 
 log="$findings/fuzz.log"
