@@ -329,6 +329,8 @@ def hero():
                 moveJoyStick="#moveJoyStick", crawlJoyStick="#crawlJoyStick", bringPosition="#bringPosition",
                 ps="#flightFx", graplingSound="#graplingSound")
     return obj("Hero",
+               # His first child is where enemies aim: the middle of his chest (robots' lasers).
+               obj("AimPoint", id="aimPoint", pos=(0, 0.35, 0)),
                obj("haduKinPOS", id="haduKinPOS", pos=(0.4, 1.2, 0.8)),
                arrow(),
                body, *civilians,  # his own rig first: his Rig takes the first "Hips" it meets below him

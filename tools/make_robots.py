@@ -224,7 +224,7 @@ def laser_shot():
     bolt = obj("Bolt", rot=(90, 0, 0), scale=(0.07, 0.35, 0.07),
                comps=[comp("MeshRenderer", shape=CAPSULE, color=LASER_RED)])
     return {**obj("Bolt", bolt, layer=2, comps=[
-        comp("DamageShot", speed=30, damageAmount=5, damageKind="laser", ignoreTag="robot", range=120),
+        comp("DamageShot", speed=30, damageAmount=1, damageKind="laser", ignoreTag="robot", range=120),
         comp("Light", color=[1, 0.2, 0.1, 1], intensity=0.8, range=3)]), "pooled": True}
 
 
