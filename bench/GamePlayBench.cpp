@@ -38,5 +38,6 @@ void GamePlayFrame(benchmark::State& state) {
 
 }  // namespace
 
-// Arguments: mode (1 free, 2 story), level.
-BENCHMARK(GamePlayFrame)->Args({2, 1})->Args({1, 0})->Unit(benchmark::kMicrosecond);
+// Arguments: mode (1 free, 2 story), level: 1 two ice monsters, 8 five gangsters (three brawlers, two of the
+// character kit), 13 five robot gorillas.
+BENCHMARK(GamePlayFrame)->Args({2, 1})->Args({2, 8})->Args({2, 13})->Args({1, 0})->Unit(benchmark::kMicrosecond);
