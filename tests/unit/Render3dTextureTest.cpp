@@ -71,6 +71,13 @@ TEST_F(Render3dTextureTest, BitmapReadsAPictureAndRefusesWhatIsNot) {
         {"text", write("text.png", "not a picture at all"), "not an image"},
         {"cut short", write("short.png", coin.substr(0, coin.size() / 2)), "broken image"},
         {"too large", write("huge.png", huge), "outside 1 to 4096"},
+        // Found by fuzzing the decoder: refused before it reads them.
+        {"a chunk claiming 2 GB",
+         write("claim.png", readAll(SKYHOOK_SCENES "/../fuzz/regressions/image/chunk-claims-2gb.png")),
+         "runs past the end"},
+        {"a JPEG",
+         write("photo.jpg", readAll(SKYHOOK_SCENES "/../fuzz/regressions/image/jpeg-huffman-overflow.jpg")),
+         "not an image"},
     };
     for (const auto& c : bad) {
         SCOPED_TRACE(c.what);

@@ -1,7 +1,7 @@
 #pragma once
-// Bitmap: an image file read into memory as 8-bit RGBA rows, top row first (PNG, and whatever else
-// stb_image reads). Textures on meshes and the canvases' sprites come from these; the window uploads them.
-// A file that cannot be read, is not an image, or is larger than kMaxSide on a side is refused with the
+// Bitmap: a PNG file read into memory as 8-bit RGBA rows, top row first (decoded by stb_image; other
+// formats are refused). Textures on meshes and the canvases' sprites come from these; the window uploads
+// them. A file that cannot be read, is not an image, or is larger than kMaxSide on a side is refused with the
 // file and the reason, and the bitmap is left empty.
 #include <cstdint>
 #include <string>
