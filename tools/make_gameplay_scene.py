@@ -366,19 +366,56 @@ def hero():
                       comp("Player", gpm=GPM, superPower="@SuperPower")])
 
 
-TANK_AT = tuple(a + b for a, b in zip(city_map.SPOTS["tank_park"], (0, 1.2, 0)))
+# The tank waits in the army base, between the hangars, facing the gate.
+TANK_AT = (242, 1.2, -214)
 HELI_AT = tuple(a + b for a, b in zip(city_map.SPOTS["heli_pad"], (0, 1.5, 0)))
 
 
 def vehicles():
-    return [obj("Tank", id="tank", tag="Vehicle", pos=TANK_AT,
-                comps=[comp("MeshRenderer", shape=BOX, color=[0.3, 0.4, 0.2, 1]), comp("BoxCollider",
-                                                                                           size=[3, 2, 6])]),
+    return [tank(),
             obj("Heli", id="heli", tag="Heli", pos=HELI_AT,
                 comps=[comp("MeshRenderer", shape=CAPSULE, color=[0.2, 0.25, 0.3, 1]),
                        comp("BoxCollider", size=[3, 3, 8])]),
             marker("Taxi Passenger", (10, 1, -20), (1, 0.8, 0.2, 1), tag="passenger", id="taxiPassenger",
                    active=False)]
+
+
+def tank():
+    """The tank: a car controller on six wheels tuned like tracks (every wheel driven and gripping hard, the
+    front and middle pairs steering, slow and heavy), a turret that turns on the hull and a barrel that tilts
+    in it, the missile's spawn point at the muzzle, the aiming line, and the boarding zone around the hull."""
+    wheels = [(x, z) for z in (1.9, 0, -1.9) for x in (-1.35, 1.35)]
+    green, dark = [0.3, 0.4, 0.2, 1], [0.08, 0.08, 0.08, 1]
+    return obj("Tank",
+               obj("Hull", pos=(0, 0.9, 0), scale=(3, 1, 6),
+                   comps=[comp("MeshRenderer", shape=BOX, color=green)]),
+               *[obj(f"Wheel {i + 1}", id=f"tankWheel{i + 1}", pos=(x, 0.45, z), rot=(0, 0, 90),
+                     scale=(0.9, 0.3, 0.9), comps=[comp("MeshRenderer", shape=CYLINDER, color=dark)])
+                 for i, (x, z) in enumerate(wheels)],
+               obj("Turret",
+                   obj("TurretBody", scale=(2, 0.8, 2.4), comps=[comp("MeshRenderer", shape=BOX, color=green)]),
+                   obj("GunPipe",
+                       obj("Pipe", pos=(0, 0, 1.6), rot=(90, 0, 0), scale=(0.25, 1.6, 0.25),
+                           comps=[comp("MeshRenderer", shape=CYLINDER, color=green)]),
+                       obj("MissileSpawn", id="tankMissileSP", pos=(0, 0, 3.5)),
+                       obj("Laser", id="tankLaser", pos=(0, 0, 3.3), active=False,
+                           comps=[comp("LineRenderer", startWidth=0.04, endWidth=0.04, startColor=[1, 0.1, 0.1, 0.8],
+                                       endColor=[1, 0.1, 0.1, 0.3]),
+                                  comp("Laser")]),
+                       id="tankGunPipe", pos=(0, 0.1, 0.9)),
+                   id="tankTurret", pos=(0, 1.8, -0.2)),
+               obj("BoardingZone", comps=[comp("BoxCollider", isTrigger=True, size=[6, 3, 9], center=[0, 1.2, 0])]),
+               id="tank", tag="Vehicle", pos=TANK_AT,
+               comps=[comp("RigidBody", mass=9000, angularDrag=2),
+                      comp("BoxCollider", size=[3, 1.4, 6], center=[0, 1, 0]),
+                      comp("CarController", status=3, wheels=[f"#tankWheel{i + 1}" for i in range(6)],
+                           steeredWheels=4, driveFront=True, driveRear=True, engineForce=60000, maxSpeed=8,
+                           maxReverseSpeed=4, brakeForce=40000, rollingForce=3000, maxSteerAngle=30,
+                           wheelRadius=0.45, suspensionLength=0.25, suspensionStiffness=60, grip=4),
+                      comp("TankTurretController", id="tankGuns", rotationSpeed=1, turret="#tankTurret", gunPipe="#tankGunPipe",
+                           missileProgressBar="#missileProgressBar", missileLoadingBar="#missileLoadingBar",
+                           missileObj="@TankMissile", missileSP="#tankMissileSP", missileBtn="#missileBtn",
+                           enterTankBtn="#enterTankBtn", laser="#tankLaser")])
 
 
 def city_life():
@@ -525,10 +562,22 @@ def vehicle_canvases():
                    image("TankStick", id="tankStick", anchor=(0, 0), pos=(260, 260), size=(320, 320),
                          color=(1, 1, 1, 0.25), comps=[comp("Joystick", horizontalAxis="Camera X",
                                                             verticalAxis="Camera Y")]),
-                   # Bound to exitTank once the tank is built.
-                   button("ExitTankButton", "Exit", id="exitTankBtn", anchor=(1, 1),
+                   button("ExitTankButton", "Exit", call("exitTank"), id="exitTankBtn", anchor=(1, 1),
                           pos=(-200, -100), size=(200, 100)),
+                   button("MissileButton", "Fire", "#tankGuns.toggleRocket(1)", id="missileBtn",
+                          anchor=(1, 0), pos=(-220, 220), size=(220, 220), color=(0.75, 0.2, 0.1, 1)),
+                   image("MissileProgressBar",
+                         # A radial fill, empty until the first shot's recharge.
+                         obj("MissileLoadingBar", id="missileLoadingBar",
+                             comps=[rect(size=(200, 200)), comp("Image", color=[1, 0.8, 0.2, 0.8], fillMethod=3,
+                                                                fillAmount=0)]),
+                         id="missileProgressBar", anchor=(1, 0), pos=(-220, 470), size=(220, 220),
+                         color=(0.1, 0.1, 0.1, 0.5), active=False),
                    id="tankCanvas", order=1, active=False),
+            canvas("TankBoardCanvas",
+                   button("EnterTankButton", "Enter", call("enterTank"), id="enterTankBtn", anchor=(1, 0),
+                          pos=(-420, 220), size=(200, 110), active=False),
+                   order=1),
             canvas("HeliCanvas",
                    # Bound to exitHeli once the helicopter is built.
                    button("ExitHeliButton", "Exit", id="exitHeliBtn", anchor=(1, 1),

@@ -125,6 +125,10 @@ class GamePlayManager : public Component {
     void toggleAirThrow(bool val);                        // the air power held
     void spawnPowerEffect(const Handle<Object>& effect);  // at haduKinPOS, for 15 s
 
+    // ---- the tank (game/vehicles/GamePlayManagerTank.cpp)
+    void enterTank();  // the hero boards: tank camera, screen and player control
+    void exitTank();   // the hero gets out where the tank has taken him
+
     // ---- objectives (game/flow/GamePlayManagerObjectives.cpp)
     void toggleInjuredCivilian(int val, bool shouldShow);  // show or hide injuredCivilian[val]
     void showNextMission();  // free mode: the next starter template, in cycle, at a random start point
