@@ -559,7 +559,11 @@ def main_canvas():
 
 def vehicle_canvases():
     return [canvas("TankCanvas",
-                   image("TankStick", id="tankStick", anchor=(0, 0), pos=(260, 260), size=(320, 320),
+                   # Left thumb drives, right thumb aims and fires.
+                   image("TankDriveStick", id="tankDriveStick", anchor=(0, 0), pos=(260, 260), size=(320, 320),
+                         color=(1, 1, 1, 0.25), comps=[comp("Joystick", horizontalAxis="Horizontal",
+                                                            verticalAxis="Vertical", handleRange=100)]),
+                   image("TankStick", id="tankStick", anchor=(1, 0), pos=(-620, 260), size=(320, 320),
                          color=(1, 1, 1, 0.25), comps=[comp("Joystick", horizontalAxis="Camera X",
                                                             verticalAxis="Camera Y")]),
                    button("ExitTankButton", "Exit", call("exitTank"), id="exitTankBtn", anchor=(1, 1),

@@ -12,7 +12,7 @@ BY_NAME = {
     "AirThrowButton": "PowerAir", "HaduKinButton": "PowerSnow", "FireFromAboveButton": "PowerFire",
     "ElectroKinButton": "PowerElectric",
     "CoinIcon": "Coin", "Crosshair": "Crosshair", "Minimap": "Minimap",
-    "MoveJoyStick": "Round", "CrawlJoyStick": "Round", "TankStick": "Round",
+    "MoveJoyStick": "Round", "CrawlJoyStick": "Round", "TankStick": "Round", "TankDriveStick": "Round",
     "GrabButton": "Round", "JumpButton": "Round", "KickButton": "Round",
     "Coins": "Panel", "Gyroscope": "Panel", "DialogBox": "Panel",
 }
