@@ -304,7 +304,7 @@ def arrow():
 
 def gun():
     """Free mode's gun in his right hand: a burst of three on a tap of the empty screen, R reloads."""
-    return obj("Gun", id="gun", pos=(0, 0, 0.12),
+    return obj("Gun", id="gun", pos=(0, 0, 0.12), scale=(0.06, 0.11, 0.3),
                comps=[comp("MeshRenderer", shape=BOX, color=[0.15, 0.15, 0.17, 1]),
                       comp("LineRenderer", id="gunLine", enabled=False, startWidth=0.03, endWidth=0.03,
                            startColor=[1, 0.9, 0.5, 1], endColor=[1, 0.9, 0.5, 0.2]),
