@@ -69,16 +69,11 @@ void My_AI_Controller::MuckAbout() {
 Vec3 My_AI_Controller::GetRandomTargetPoint() {
     NavWorld& nav = scene().system<NavWorld>();
     if (boundsSize < 0) {
-        const NavTriangulation tri = nav.triangulation();
         // No mesh yet: nothing is measured, so the next draw measures again.
-        if (tri.vertices.empty()) return object().position();
-        const float inf = std::numeric_limits<float>::infinity();
-        minBoundsPoint = Vec3(inf);
-        maxBoundsPoint = Vec3(-inf);
-        for (const Vec3& v : tri.vertices) {
-            minBoundsPoint = glm::min(minBoundsPoint, v);
-            maxBoundsPoint = glm::max(maxBoundsPoint, v);
-        }
+        Vec3 lo, hi;
+        if (!nav.vertexBounds(lo, hi)) return object().position();
+        minBoundsPoint = lo;
+        maxBoundsPoint = hi;
         boundsSize = glm::distance(minBoundsPoint, maxBoundsPoint);
     }
     const Vec3 p(Random::range(minBoundsPoint.x, maxBoundsPoint.x),

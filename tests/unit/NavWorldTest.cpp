@@ -126,9 +126,15 @@ TEST_F(NavWorldTest, NearestPointOnAndOffTheMesh) {
 }
 
 TEST_F(NavWorldTest, TriangulationCoversTheWalkableFloor) {
-    live(floorWithWall());
+    NavWorld& w = live(floorWithWall());
     const NavTriangulation t = Nav::triangulation();
     ASSERT_FALSE(t.indices.empty());
+    // The box wanderers draw in is kept from the bake and is that of every vertex.
+    Vec3 vlo(INFINITY), vhi(-INFINITY), klo, khi;
+    for (const Vec3& v : t.vertices) vlo = glm::min(vlo, v), vhi = glm::max(vhi, v);
+    ASSERT_TRUE(w.vertexBounds(klo, khi));
+    EXPECT_EQ(klo, vlo);
+    EXPECT_EQ(khi, vhi);
     ASSERT_EQ(t.indices.size(), t.areas.size() * 3);
     Vec3 lo(INFINITY), hi(-INFINITY);
     for (int i : t.indices) {

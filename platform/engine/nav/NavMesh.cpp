@@ -90,6 +90,16 @@ std::unique_ptr<NavMesh> NavMesh::create(NavTiles tiles, std::string& error) {
         error = "query refused: " + statusText(st);
         return nullptr;
     }
+    // Wanderers draw targets in the box of the mesh's vertices; measured once here so a draw allocates
+    // nothing.
+    const NavTriangulation tri = m->triangulation();
+    m->hasVertices_ = !tri.vertices.empty();
+    m->vertexMin_ = Vec3(INFINITY);
+    m->vertexMax_ = Vec3(-INFINITY);
+    for (const Vec3& v : tri.vertices) {
+        m->vertexMin_ = glm::min(m->vertexMin_, v);
+        m->vertexMax_ = glm::max(m->vertexMax_, v);
+    }
     return m;
 }
 

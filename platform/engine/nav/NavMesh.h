@@ -58,6 +58,12 @@ class NavMesh {
     bool calculatePath(Vec3 from, Vec3 to, NavPath& path, int areaMask = kNavAllAreas) const;
     bool raycast(Vec3 from, Vec3 to, NavHit& hit, int areaMask = kNavAllAreas) const;
     NavTriangulation triangulation() const;
+    // The box of triangulation()'s vertices, kept from creation. False when the mesh has no vertex.
+    bool vertexBounds(Vec3& lo, Vec3& hi) const {
+        lo = vertexMin_;
+        hi = vertexMax_;
+        return hasVertices_;
+    }
 
     // Nearest polygon within a box around p (clipped to the mesh, so any box is safe). False when none.
     bool nearest(Vec3 p, Vec3 halfExtents, const dtQueryFilter& filter, dtPolyRef& ref, Vec3& point) const;
@@ -84,6 +90,8 @@ class NavMesh {
     std::unique_ptr<dtNavMeshQuery, QueryFree> query_;
     int polygons_ = 0;
     Vec3 bmin_{0}, bmax_{0};
+    Vec3 vertexMin_{0}, vertexMax_{0};
+    bool hasVertices_ = false;
 };
 
 }  // namespace sky

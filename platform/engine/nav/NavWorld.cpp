@@ -247,6 +247,11 @@ NavTriangulation NavWorld::triangulation() {
     return m ? m->triangulation() : NavTriangulation{};
 }
 
+bool NavWorld::vertexBounds(Vec3& lo, Vec3& hi) {
+    const NavMesh* m = mesh();
+    return m && m->vertexBounds(lo, hi);
+}
+
 // ---- the crowd
 
 void NavWorld::attach(NavAgent& a) {

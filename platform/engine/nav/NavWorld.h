@@ -59,6 +59,7 @@ class NavWorld : public SceneSystem {
     bool calculatePath(Vec3 from, Vec3 to, NavPath& path, int areaMask = kNavAllAreas);
     bool raycast(Vec3 from, Vec3 to, NavHit& hit, int areaMask = kNavAllAreas);
     NavTriangulation triangulation();
+    bool vertexBounds(Vec3& lo, Vec3& hi);  // NavMesh::vertexBounds; false while there is no mesh
 
     // ---- the crowd
     int agentCount() const { return agentCount_; }  // agents in the crowd

@@ -71,6 +71,10 @@ class PhysicsWorld final : public SceneSystem {
     size_t colliderCount() const { return colliders_.size(); }
     size_t openContactCount() const { return contacts_.openCount(); }
     size_t jointCount() const { return joints_.size(); }
+    // Vehicles set up on their chassis (a car's first live step, or after its wheels changed): each one is
+    // a set-up that allocates, which the frame benchmarks count as an event.
+    uint64_t vehicleBuilds() const { return vehicleBuilds_; }
+    void countVehicleBuild() { ++vehicleBuilds_; }
 
   private:
     friend class Collider;
@@ -135,6 +139,7 @@ class PhysicsWorld final : public SceneSystem {
     std::vector<Collider*> scratch_;
     std::vector<IgnorePair> ignores_;  // sorted
     std::vector<Joint*> joints_;
+    uint64_t vehicleBuilds_ = 0;
     bool jointsDue_ = false;  // a joint or a body changed since the joints were last looked at
     ContactTracker contacts_;
     Vec3 gravity_;

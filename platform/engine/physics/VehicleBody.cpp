@@ -215,6 +215,7 @@ void VehicleBody::build(btRigidBody& rb) {
         info.m_maxSuspensionForce = mass * 9.81f * 4;
     }
     bound_ = &rb;
+    w.countVehicleBuild();
 }
 
 int VehicleBody::addWheel(Vec3 mount, bool steered, const WheelTuning& t) {
