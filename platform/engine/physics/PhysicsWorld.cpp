@@ -207,21 +207,26 @@ void PhysicsWorld::syncBelow(Object& o, bool step) {
     static const ClassInfo& bodyClass = ClassInfo::of<RigidBody>();
     static const ClassInfo& colliderClass = ClassInfo::of<Collider>();
     // Bodies first, as the full walk had them: a collider's part pose is measured under its body's pose.
+    // One look at each component's class; the colliders' pass only where there are colliders (a car's
+    // wheels and meshes have none).
+    bool colliders = false;
     for (const auto& comp : o.components()) {
         const ClassInfo& cls = comp->cls();
         if (cls.isA(bodyClass)) {
             auto& b = static_cast<RigidBody&>(*comp);
             if (b.registered_ && b.world_ == this && !(step && (b.movePending_ || b.turnPending_)))
                 syncBody(b, false);
+        } else if (!colliders && cls.isA(colliderClass)) {
+            colliders = true;
         }
     }
-    for (const auto& comp : o.components()) {
-        const ClassInfo& cls = comp->cls();
-        if (cls.isA(colliderClass)) {
-            auto& c = static_cast<Collider&>(*comp);
-            if (c.registered_ && c.world_ == this) syncCollider(c);
+    if (colliders)
+        for (const auto& comp : o.components()) {
+            if (comp->cls().isA(colliderClass)) {
+                auto& c = static_cast<Collider&>(*comp);
+                if (c.registered_ && c.world_ == this) syncCollider(c);
+            }
         }
-    }
     for (Object* child : o.children()) syncBelow(*child, step);
 }
 
