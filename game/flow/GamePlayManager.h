@@ -113,6 +113,10 @@ class GamePlayManager : public Component {
     void toggleResetGrapling(bool val);  // the rope's reset request
     void camDistance();                  // the follow camera: its slider's distance, then kCamDistance
 
+    // ---- city vehicles (game/vehicles/GamePlayManagerVehicles.cpp)
+    void setCarCameraProperties(float dist, float height, float angle);  // the vehicle camera's framing
+    void setCarCameraFraming(Vec3 distHeightAngle);  // the same for the console: (dist, height, angle)
+
     // ---- the super powers (game/hero/GamePlayManagerPowers.cpp)
     void loadPowerSystem();  // shows the active power's button
     void showHadukin();      // power 2's cast begins

@@ -33,6 +33,8 @@ const B kBindings[] = {
     {SDLK_RSHIFT, nullptr, B::HoldWidget, 0, "SprintButton", nullptr},
     {SDLK_r, "R", B::Self, 0, nullptr, "reload the gun (free mode)"},
     {SDLK_g, "G", B::Button, 0, "grenade", "throw a grenade (free mode)"},
+    {SDLK_t, "T", B::Button, 0, "GetIn", "get into a car at its door / get out"},
+    {SDLK_b, "B", B::Button, 0, "Brake", "brake (driving)"},
     // The powers by their number in the power shop; only the chosen one's button is on screen.
     {SDLK_1, "1", B::HoldWidget, 0, "AirThrowButton", "Air Power (hold: throw)"},
     {SDLK_2, "2", B::TapWidget, 0, "HaduKinButton", "Snow Power"},
