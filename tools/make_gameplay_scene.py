@@ -361,6 +361,7 @@ def hero():
                       comp("HeroController", health=100, maxHealth=100, walkSpeed=5, camera="#mainCam",
                            kickHitBox="#kickHitBox"),
                       comp("HeroStafing"),
+                      comp("DriveVehicle"),
                       rope,
                       comp("PlayerDeath"),
                       comp("Player", gpm=GPM, superPower="@SuperPower")])
@@ -377,7 +378,13 @@ def vehicles():
                 comps=[comp("MeshRenderer", shape=CAPSULE, color=[0.2, 0.25, 0.3, 1]),
                        comp("BoxCollider", size=[3, 3, 8])]),
             marker("Taxi Passenger", (10, 1, -20), (1, 0.8, 0.2, 1), tag="passenger", id="taxiPassenger",
-                   active=False)]
+                   active=False),
+            city_vehicles()]
+
+
+def city_vehicles():
+    """Cars parked at the kerb for the hero to drive (scenes/templates/Taxi.json...): one beside his start."""
+    return obj("CityVehicles", copy("Taxi", "Taxi 1", id="taxi1", pos=(5, 0.1, -24)))
 
 
 def tank():
@@ -438,7 +445,8 @@ def cameras():
     hx, hy, hz = HERO_START
     return [cam("MainCamera", "mainCam", (hx, hy + 3, hz - 7), (15, 0, 0), tag="MainCamera",
                 comps=[comp("AudioListener"), comp("FollowCamera", target="#player", distance=4,
-                                                    distanceSlider="#camDistanceSlider")]),
+                                                    distanceSlider="#camDistanceSlider"),
+                       comp("VehicleCamera", enabled=False)]),
             cam("TankCamera", "tankCam", (TANK_AT[0], TANK_AT[1] + 5, TANK_AT[2] - 12), (15, 0, 0), active=False,
                 depth=1),
             # The helicopter's camera circles it under a drag and the helicopter turns with it.
