@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/render3d/Materials.h"
+#include "platform/engine/render3d/MeshRenderer.h"
 
 using namespace sky;
 
@@ -185,4 +187,48 @@ TEST_F(SpawnPoolTest, SpawnFromAHookDuringASpawnAndPoolOffDeletes) {
     Engine::frame();
     EXPECT_FALSE(h);
     checkFresh(s->instantiate(*shot));  // kept copies from before are still good to use
+}
+
+// A tinted renderer on a kept copy comes back dressed as the template, in a material of its own that
+// neither the template nor a material game code still holds from the old copy shares.
+TEST_F(SpawnPoolTest, KeptCopyRendererIsDressedAsTheTemplateInItsOwnMaterial) {
+    const Vec4 red(1, 0.2f, 0.1f, 1), green(0, 1, 0, 1), blue(0, 0, 1, 1);
+    auto* tmplRenderer = shot->child(0)->addComponent<MeshRenderer>();
+    tmplRenderer->shape = Primitive::Capsule;
+    tmplRenderer->setColor(red);
+    auto dressedAsTemplate = [&](Object* copy) {
+        auto* r = copy->child(0)->getComponent<MeshRenderer>();
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->shape, Primitive::Capsule);
+        ASSERT_EQ(r->materialCount(), 1u);
+        EXPECT_EQ(r->color(), red);
+        EXPECT_TRUE(r->ownsMaterial(0));
+        EXPECT_NE(r->sharedMaterial(), tmplRenderer->sharedMaterial());
+    };
+    struct Case {
+        const char* what;
+        bool holdOld;  // game code keeps the old copy's material
+    };
+    for (const Case& c : {Case{"nothing held", false}, Case{"old material held", true}}) {
+        SCOPED_TRACE(c.what);
+        Object* first = s->instantiate(*shot);
+        dressedAsTemplate(first);
+        auto* r = first->child(0)->getComponent<MeshRenderer>();
+        r->setSharedMaterials({Materials::get("Default"), nullptr});  // two slots, tinted in play
+        r->material(0)->setColor(green);
+        r->material(1)->setColor(blue);
+        MaterialRef held = c.holdOld ? r->sharedMaterials()[0] : nullptr;
+        first->destroy();
+        Engine::frame();
+
+        Object* second = s->instantiate(*shot);
+        EXPECT_EQ(second, first);
+        dressedAsTemplate(second);
+        EXPECT_EQ(tmplRenderer->color(), red);
+        second->child(0)->getComponent<MeshRenderer>()->material()->setColor(green);
+        EXPECT_EQ(tmplRenderer->color(), red) << "the copy's tint is its own";
+        if (held) EXPECT_EQ(held->color(), green) << "a held material is not taken for the new copy";
+        second->destroy();
+        Engine::frame();
+    }
 }

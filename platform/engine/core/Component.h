@@ -18,6 +18,7 @@
 #include <new>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/core/Object.h"
@@ -162,8 +163,14 @@ ClassInfo& ClassInfo::edit() {
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             c->renew = [](Component* old) -> Component* {
                 T* t = static_cast<T*>(old);
-                t->~T();
-                return ::new (static_cast<void*>(t)) T();
+                if constexpr (requires(T & x) { T(x.takeSpare()); }) {  // keeps its buffers for the next copy
+                    auto spare = t->takeSpare();
+                    t->~T();
+                    return ::new (static_cast<void*>(t)) T(std::move(spare));
+                } else {
+                    t->~T();
+                    return ::new (static_cast<void*>(t)) T();
+                }
             };
         c->hooks = hookMaskOf<T>();
         Reflector<T> r(*c);

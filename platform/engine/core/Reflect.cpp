@@ -74,6 +74,10 @@ void ClassInfo::addField(FieldInfo f) {
     fields_.push_back(std::move(f));
 }
 
+void ClassInfo::copyLastField(void (*copy)(Component*, const Component*)) {
+    fields_.back().copy = copy;
+}
+
 void ClassInfo::addMethod(MethodInfo m) {
     if (!methodIndex_.emplace(m.name, methods_.size()).second) refuseTwice(name, "method", m.name);
     if (m.key.type) keyIndex_.emplace(m.key, methods_.size());  // one function under two names: the first

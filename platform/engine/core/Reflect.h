@@ -61,6 +61,9 @@ struct FieldInfo {
     std::function<Value(Component*)> get;
     // Returns false and fills `error` when the value does not fit the field.
     std::function<bool(Component*, const Value&, std::string& error)> set;
+    // Optional: copies the field from another component of the same class straight, without a Value
+    // (spawning uses it where a Value would cost allocations; only for fields that hold no handles).
+    void (*copy)(Component* to, const Component* from) = nullptr;
 };
 
 // Which C++ member function a reflected method is, so a typed delayed call finds it by its pointer.
@@ -125,6 +128,7 @@ class ClassInfo {
     void setBase(const ClassInfo* b);  // once, as the class is registered
 
     void addField(FieldInfo f);
+    void copyLastField(void (*copy)(Component*, const Component*));
     void addMethod(MethodInfo m);
 
     template <class T>
@@ -408,6 +412,16 @@ class Reflector {
                           (static_cast<T*>(self)->*setter)(tmp);
                           return true;
                       }});
+        return *this;
+    }
+
+    // The same, copied between components of this class by `Copy` (a function of (T&, const T&)).
+    template <auto Copy, class G, class C, class C2, class A>
+    Reflector& property(const char* name, G (C::*getter)() const, void (C2::*setter)(A)) {
+        property(name, getter, setter);
+        c_.copyLastField([](Component* to, const Component* from) {
+            Copy(*static_cast<T*>(to), *static_cast<const T*>(from));
+        });
         return *this;
     }
 

@@ -114,6 +114,10 @@ Object* Scene::instantiate(const Object& original, std::optional<Vec3> position,
     for (auto [src, dst] : pairs) {
         for (const FieldInfo* f : src->classInfo().fieldList()) {
             if (f->name == "enabled") continue;
+            if (f->copy) {
+                f->copy(dst, src);
+                continue;
+            }
             Value v = f->get(const_cast<Component*>(src));
             remapValue(v, map);
             if (!f->set(dst, v, err))

@@ -13,9 +13,29 @@ MaterialRef orDefault(MaterialRef m) {
 
 Renderer::Renderer() : mats_{Materials::get("Default")}, own_{false} {}
 
+Renderer::Renderer(Spare s) : mats_(std::move(s.mats)), own_(std::move(s.own)), spare_(std::move(s.copy)) {
+    mats_.clear();
+    own_.clear();
+    mats_.push_back(Materials::get("Default"));
+    own_.push_back(false);
+}
+
+Renderer::Spare Renderer::takeSpare() {
+    Spare s;
+    s.copy = std::move(spare_);
+    for (size_t i = 0; i < mats_.size() && !s.copy; ++i)
+        if (own_[i] && mats_[i].use_count() == 1) s.copy = std::move(mats_[i]);  // no one else sees it
+    mats_.clear();
+    own_.clear();
+    s.mats = std::move(mats_);
+    s.own = std::move(own_);
+    return s;
+}
+
 void Renderer::reflect(Reflector<Renderer>& r) {
     r.field("shape", &Renderer::shape)
-        .property("materials", &Renderer::materialNames, &Renderer::setMaterialNames)
+        .property<[](Renderer& to, const Renderer& from) { to.copyMaterialsFrom(from); }>(
+            "materials", &Renderer::materialNames, &Renderer::setMaterialNames)
         .property("color", &Renderer::color, &Renderer::setColor);
 }
 
@@ -31,10 +51,32 @@ void Renderer::setSharedMaterial(MaterialRef m) {
 MaterialRef Renderer::material(size_t slot) {
     if (slot >= mats_.size()) return nullptr;
     if (!own_[slot]) {
-        mats_[slot] = std::make_shared<Material>(*mats_[slot]);
+        mats_[slot] = ownCopy(*mats_[slot]);
         own_[slot] = true;
     }
     return mats_[slot];
+}
+
+MaterialRef Renderer::ownCopy(const Material& m) {
+    if (!spare_) return std::make_shared<Material>(m);
+    *spare_ = m;
+    return std::move(spare_);
+}
+
+void Renderer::copyMaterialsFrom(const Renderer& other) {
+    if (&other == this) return;
+    own_.resize(other.mats_.size());
+    mats_.resize(other.mats_.size());
+    for (size_t i = 0; i < mats_.size(); ++i) {
+        if (!other.own_[i]) {
+            mats_[i] = other.mats_[i];
+        } else if (own_[i] && mats_[i].use_count() == 1) {
+            *mats_[i] = *other.mats_[i];  // a copy no one else holds: filled in place
+        } else {
+            mats_[i] = ownCopy(*other.mats_[i]);
+        }
+        own_[i] = other.own_[i];
+    }
 }
 
 void Renderer::setSharedMaterials(std::vector<MaterialRef> list) {

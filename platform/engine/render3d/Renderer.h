@@ -38,6 +38,17 @@ class Renderer : public Component {
     Renderer();
     static void reflect(Reflector<Renderer>& r);
 
+    // What a reused copy of a pooled template keeps of its old renderer: the lists' room and an own
+    // material nobody else holds, so dressing it again allocates nothing. A renderer made from it is a
+    // default one.
+    struct Spare {
+        std::vector<MaterialRef> mats;
+        std::vector<bool> own;
+        MaterialRef copy;
+    };
+    Spare takeSpare();
+    explicit Renderer(Spare s);
+
     // ---- materials
     size_t materialCount() const { return mats_.size(); }
     MaterialRef sharedMaterial() const { return mats_.empty() ? nullptr : mats_[0]; }
@@ -50,6 +61,8 @@ class Renderer : public Component {
     const std::vector<MaterialRef>& materials();             // every slot made this renderer's own
     void setMaterials(std::vector<MaterialRef> list) { setSharedMaterials(std::move(list)); }
     bool ownsMaterial(size_t slot) const { return slot < own_.size() && own_[slot]; }
+    // Another renderer's materials, its own copies copied again for this one (spawning a copy).
+    void copyMaterialsFrom(const Renderer& other);
 
     Vec4 color() const;  // slot 0's "_Color"; white without materials
     void setColor(Vec4 c);
@@ -85,6 +98,8 @@ class Renderer : public Component {
     mutable Placed placed_;
     std::vector<MaterialRef> mats_;
     std::vector<bool> own_;  // per slot: a copy made for this renderer
+    MaterialRef spare_;      // an own material kept from before, used for the next copy
+    MaterialRef ownCopy(const Material& m);
 };
 
 }  // namespace sky
