@@ -227,7 +227,9 @@ TEST_F(SpawnPoolTest, KeptCopyRendererIsDressedAsTheTemplateInItsOwnMaterial) {
         EXPECT_EQ(tmplRenderer->color(), red);
         second->child(0)->getComponent<MeshRenderer>()->material()->setColor(green);
         EXPECT_EQ(tmplRenderer->color(), red) << "the copy's tint is its own";
-        if (held) EXPECT_EQ(held->color(), green) << "a held material is not taken for the new copy";
+        if (held) {
+            EXPECT_EQ(held->color(), green) << "a held material is not taken for the new copy";
+        }
         second->destroy();
         Engine::frame();
     }
