@@ -1,5 +1,6 @@
 #include "game/hero/FireCollisionForwardScript.h"
 
+#include "game/ai/DestroyGameObject.h"
 #include "game/hero/HitTargets.h"
 #include "game/state/GameConstants.h"
 #include "platform/engine/anim/Animator.h"
@@ -55,7 +56,7 @@ void FireCollisionForwardScript::hit(Object& o) {
     Object* t = target.get();
     if (!t) return;
     if (t->compareTag("Vehicle")) {
-        HitTargets::destroyVehicle(*t, "explode", false);
+        if (DestroyGameObject* d = HitTargets::destructible(*t, false)) d->explode();
         return;
     }
     if (!HitTargets::isEnemy(*t)) return;

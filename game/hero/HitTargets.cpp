@@ -1,7 +1,10 @@
 #include "game/hero/HitTargets.h"
 
+#include "game/ai/DestroyGameObject.h"
 #include "game/ai/EnemyBrawler.h"
+#include "game/ai/RobotController.h"
 #include "platform/engine/core/Component.h"
+#include "platform/kits/character/Character.h"
 
 namespace sky {
 
@@ -19,14 +22,11 @@ void HitTargets::damageBrawler(Object& o, int amount) {
 }
 
 void HitTargets::damageRobot(Object& o, int amount) {
-    // The robot's own Damage keeps its hit lock and death; the nearest object that has one takes it.
-    for (Object* p = &o; p; p = p->parent())
-        if (p->sendMessage("Damage", Value(amount)) > 0) return;
+    if (RobotController* r = o.getComponentInParent<RobotController>()) r->Damage(amount);
 }
 
 void HitTargets::damageAiCharacter(Object& o, int amount) {
-    for (Object* p = &o; p; p = p->parent())
-        if (p->sendMessage("loseHealth", Value(amount)) > 0) return;
+    if (AiCharacter* a = o.getComponentInParent<AiCharacter>()) a->loseHealth(amount);
 }
 
 void HitTargets::damageEnemy(Object& o, int amount) {
@@ -38,10 +38,8 @@ void HitTargets::damageEnemy(Object& o, int amount) {
         damageRobot(o, amount);
 }
 
-bool HitTargets::destroyVehicle(Object& o, std::string_view operation, bool upwards) {
-    for (Object* p = &o; p; p = upwards ? p->parent() : nullptr)
-        if (p->sendMessage(operation) > 0) return true;
-    return false;
+DestroyGameObject* HitTargets::destructible(Object& o, bool upwards) {
+    return upwards ? o.getComponentInParent<DestroyGameObject>() : o.getComponent<DestroyGameObject>();
 }
 
 }  // namespace sky

@@ -3,11 +3,11 @@
 // ("Enemy"), a robot ("robot"), an AI character of the character kit ("Enemy2"), a vehicle's destructible
 // part ("Vehicle"). Each finds the target's component on the object hit or, for a part of a body, on the
 // nearest ancestor that has one; a target without one takes nothing.
-#include <string_view>
-
 #include "platform/engine/core/Component.h"
 
 namespace sky {
+
+class DestroyGameObject;
 
 struct HitTargets {
     // "Untagged", "Vehicle", "grap", "Grass", "Enemy", "Enemy2", "robot": what a projectile stops at.
@@ -20,9 +20,8 @@ struct HitTargets {
     // Damage by the target's tag: brawler, AI character or robot; other tags take nothing.
     static void damageEnemy(Object& o, int amount);
 
-    // Calls the vehicle's destructible operation (`explodeMissile`, `explode`) on the object or, with
-    // `upwards`, on the nearest ancestor that answers it. Whether one did.
-    static bool destroyVehicle(Object& o, std::string_view operation, bool upwards);
+    // The vehicle's destructible part: on the object or, with `upwards`, the nearest ancestor with one.
+    static DestroyGameObject* destructible(Object& o, bool upwards);
 };
 
 }  // namespace sky

@@ -1,5 +1,6 @@
 #include "game/hero/Particle.h"
 
+#include "game/ai/DestroyGameObject.h"
 #include "game/hero/HitTargets.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/core/Time.h"
@@ -30,9 +31,9 @@ void Particle::onTriggerEnter(Collider& other) {
 void Particle::hit(Object& other) {
     if (done_ || !HitTargets::stopsProjectile(other)) return;
     done_ = true;
-    if (other.compareTag("Vehicle"))
-        HitTargets::destroyVehicle(other, "explodeMissile", false);
-    else
+    if (other.compareTag("Vehicle")) {
+        if (DestroyGameObject* d = HitTargets::destructible(other, false)) d->explodeMissile();
+    } else
         HitTargets::damageEnemy(other, kDamage);
     if (AudioSource* s = explosionSound.get()) s->play();
     object().setActive(false);

@@ -1,5 +1,6 @@
 #include "game/hero/ShotBehavior.h"
 
+#include "game/ai/DestroyGameObject.h"
 #include "game/hero/HitTargets.h"
 #include "platform/engine/core/Scene.h"
 #include "platform/engine/core/Time.h"
@@ -30,9 +31,9 @@ void ShotBehavior::onTriggerEnter(Collider& other) {
         return;
     }
     if (isMissile) {
-        if (o.compareTag("Vehicle"))
-            HitTargets::destroyVehicle(o, "explodeMissile", true);
-        else if (o.compareTag("Enemy"))
+        if (o.compareTag("Vehicle")) {
+            if (DestroyGameObject* d = HitTargets::destructible(o, true)) d->explodeMissile();
+        } else if (o.compareTag("Enemy"))
             HitTargets::damageBrawler(o, kBrawlerDamage);
         else if (o.compareTag("Enemy2"))
             HitTargets::damageAiCharacter(o, kAiCharacterDamage);

@@ -1,8 +1,10 @@
-// Projectiles against vehicles: which of the destructible part's operations each kind of hit calls, on
-// the car hit or on the nearest ancestor that has the part.
+// Projectiles against a parked car: which of its destructible part's operations each kind of hit calls
+// (a blast at once, or one fire hit of the four), on the car hit or on the nearest ancestor with the part.
+#include "game/ai/DestroyGameObject.h"
 #include "game/hero/FireCollisionForwardScript.h"
 #include "game/hero/Particle.h"
 #include "game/hero/ShotBehavior.h"
+#include "game/state/GameConstants.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/engine/physics/SphereCollider.h"
@@ -13,26 +15,13 @@ using namespace sky;
 
 namespace {
 
-// A parked test car's destructible part: counts what it was asked to do.
-class TestWreck : public Component {
-    SKY_COMPONENT(TestWreck, Component)
-  public:
-    int missiles = 0, hits = 0;
-    void explodeMissile() { ++missiles; }
-    void explode() { ++hits; }
-    static void reflect(Reflector<TestWreck>& r) {
-        r.method("explodeMissile", &TestWreck::explodeMissile).method("explode", &TestWreck::explode);
-    }
-};
-SKY_REGISTER(TestWreck)
-
 enum class Kind { Particle, Shot, Missile, Fire };
 
 struct Case {
     const char* name;
     Kind kind;
-    bool partOnParent;  // the car hit is a body part; the destructible sits on its parent
-    int missiles, hits;
+    bool partOnParent;    // the car hit is a body part; the destructible sits on its parent
+    int blasts, hits;     // cars blown up; fire hits counted towards the four
     bool projectileGone;  // destroyed (shots) or hidden (the others)
 };
 
@@ -54,7 +43,9 @@ TEST_P(ProjectileVehicleTest, CallsTheDestructiblePartsOperation) {
         hit->setLocalPosition(Vec3(0, 0, -2.5));
         hit->addComponent<BoxCollider>()->setSize(Vec3(2, 1, 0.2));
     }
-    TestWreck* wreck = car->addComponent<TestWreck>();
+    DestroyGameObject* wreck = car->addComponent<DestroyGameObject>();
+    wreck->vehicle = true;
+    GameConstants::carDestructionCount = 0;
 
     Object* p = scene().createObject("Projectile");
     p->setActive(false);
@@ -80,8 +71,8 @@ TEST_P(ProjectileVehicleTest, CallsTheDestructiblePartsOperation) {
     p->setActive(true);
     frames(30);
 
-    EXPECT_EQ(wreck->missiles, c.missiles);
-    EXPECT_EQ(wreck->hits, c.hits);
+    EXPECT_EQ(GameConstants::carDestructionCount, c.blasts);
+    EXPECT_EQ(wreck->hitCount, c.hits);
     EXPECT_EQ(!shot || !shot->activeInHierarchy(), c.projectileGone);
     if (ball) {
         EXPECT_TRUE(ball->exploded) << "the projectile hears of the contact first";
