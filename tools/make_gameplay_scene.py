@@ -546,8 +546,7 @@ def main_canvas():
                  comps=[rect(stretch=True), comp("Modal"), comp("DialogScript", dialogText="#dialogText")])
     return canvas("MainCanvas",
                   flash, controls,
-                  image("Minimap", id="minimap", anchor=(1, 1), pos=(-40, -40), size=(320, 320),
-                        color=(0.2, 0.3, 0.25, 0.8)),
+                  minimap(),
                   obj("CoinBar",
                       image("CoinIcon", anchor=(0, 0.5), pos=(10, 0), size=(60, 60), color=(1, 0.8, 0.1, 1)),
                       text("PlayerCurrency", "0", id="playerCurrency", anchor=(1, 0.5), size=(220, 70), font=44,
@@ -563,6 +562,15 @@ def main_canvas():
                              comp("Timer", text="#jobTime")]),
                   dialog,
                   id="mainCanvas", order=1)
+
+
+def minimap():
+    """The map in the top right corner: the roads around the hero, marks of cars and jobs, the objective's pin
+    (wherever the arrow points)."""
+    return obj("Minimap", id="minimap", comps=[
+        rect((1, 1), (-40, -40), (260, 260)),
+        comp("Minimap", mapSize=2 * city_map.HALF, range=220, follow="#player", color=[1, 1, 1, 0.9]),
+        comp("MinimapObjective", arrow="#arrow", minimap="#minimap")])
 
 
 def vehicle_canvases():

@@ -269,7 +269,7 @@ def crosshair():
 
 def minimap():
     """The city from above, as the minimap shows it: ground, roads, the river, the parks."""
-    n = 128
+    n = 256
     c = Canvas(n, n, (70, 78, 72, 255))
     k = n / (2 * L.HALF)
 
@@ -291,7 +291,6 @@ def minimap():
         c.shape(box((left + right) / 2, py, (right - left) / 2 + w, w), (200, 200, 190, 255))
     (px, top), (_, bottom) = to_px(L.COUNTRY_ROAD, 160), to_px(L.COUNTRY_ROAD, -160)
     c.shape(box(px, (top + bottom) / 2, w, (bottom - top) / 2), (200, 200, 190, 255))
-    c.shape(ring(n / 2, n / 2, n / 2 - 2, 3), grey(235))
     return c
 
 

@@ -1,6 +1,6 @@
 """Which sprite each image widget of a generated scene wears, by what it is: buttons a bevelled face,
 panels and dialogs a framed one, the powers' buttons their symbols, the shops' previews their pictures,
-the controls (sticks and on-screen buttons held by the hero's input) round pads, the coin, lock, crosshair and minimap their own. Pictures are drawn by
+the controls (sticks and on-screen buttons held by the hero's input) round pads, the coin, lock and crosshair their own. Pictures are drawn by
 tools/make_images.py into scenes/sprites/. Standard library only.
 
     from sprite_dress import dress
@@ -11,7 +11,7 @@ tools/make_images.py into scenes/sprites/. Standard library only.
 BY_NAME = {
     "AirThrowButton": "PowerAir", "HaduKinButton": "PowerSnow", "FireFromAboveButton": "PowerFire",
     "ElectroKinButton": "PowerElectric",
-    "CoinIcon": "Coin", "Crosshair": "Crosshair", "Minimap": "Minimap",
+    "CoinIcon": "Coin", "Crosshair": "Crosshair",
     "MoveJoyStick": "Round", "CrawlJoyStick": "Round", "TankStick": "Round", "TankDriveStick": "Round",
     "GrabButton": "Round", "JumpButton": "Round", "KickButton": "Round",
     "Coins": "Panel", "Gyroscope": "Panel", "DialogBox": "Panel",
@@ -19,7 +19,7 @@ BY_NAME = {
 # The shops' previews, by the panel they are in and their number.
 POWER_PREVIEWS = ["PowerAirPreview", "PowerSnowPreview", "PowerFirePreview", "PowerElectricPreview",
                   "PowerRedPreview"]
-OWN_COLOURS = {"Minimap", "Coin"}  # pictures in their own colours: the widget's colour keeps only its alpha
+OWN_COLOURS = {"Coin"}  # pictures in their own colours: the widget's colour keeps only its alpha
 ICON_BUTTONS = {"PowerAir", "PowerSnow", "PowerFire", "PowerElectric"}  # labels go under the symbol
 
 

@@ -1,0 +1,7 @@
+#include "game/hero/MinimapObjective.h"
+
+namespace sky {
+
+SKY_REGISTER(MinimapObjective)
+
+}  // namespace sky
