@@ -26,7 +26,8 @@ GENERATORS = [
     # Pictures: every file it writes in these folders, and the committed folders hold no others.
     ("make_images.py", "", ["sprites/", "textures/"]),
     ("make_robots.py", "templates", ["templates/" + n + ".json" for n in
-                                     ("RobotRig", "GorillaRig", "Robot", "RobotGorilla", "LaserShot")]),
+                                     ("RobotRig", "GorillaRig", "Robot", "RobotGorilla", "RobotSentry",
+                                                         "SpyDrone", "LaserShot")]),
 ]
 
 

@@ -66,13 +66,13 @@ LEVELS = {
     8: (S["andiville"], (-184, 0, -160), 5, ["Gangster", "Mobster", "Gangster", "Mobster", "Gangster"]),
     9: (S["farm_fire"], S["injured_farm"], None, None),
     10: (S["shanti_side"], (80, 0, 46), 2, "Robot"),
-    11: (S["army_base"], (240, 0, -240), 4, "Robot"),
+    11: (S["army_base"], (240, 0, -240), 4, ["Robot", "RobotSentry", "RobotSentry", "Robot"]),
     12: (S["city_center"], (0, 0, 56), 3, "RobotGorilla"),
     13: (S["farm_fields"], (262, 0, 266), 5, "RobotGorilla"),
 }
 BRAWLER_KINDS = ("IceMonster", "Orc", "Punk", "Gangster")
 AI_KINDS = ("Mobster",)  # the character kit's enemies ("Enemy2"), made like the brawler kinds
-ROBOT_KINDS = ("Robot", "RobotGorilla")  # tools/make_robots.py
+ROBOT_KINDS = ("Robot", "RobotGorilla", "RobotSentry")  # tools/make_robots.py
 # metres between the enemies of a level, standing in a row across its spot: the gorillas are broad
 SPACING = {"RobotGorilla": 6}
 ENEMY_SPACING = 5
@@ -167,6 +167,40 @@ def enemies(kind, count, at, id_prefix, spacing):
     return [copy(k, f"Enemy{i + 1}", id=f"{id_prefix}{i + 1}", pos=p) for i, (k, p) in enumerate(zip(kinds, row))]
 
 
+# The robot levels' robots patrol: each walks from its post straight away from the level's start and back,
+# this many metres, until it notices the hero; sentries keep their post, standing up and crouching. Robots
+# of tools/make_robots.py; LOOK is their look radius.
+PATROLS = {10: 14, 11: 16, 12: 14, 13: 14}
+LOOK = {"Robot": 12, "RobotGorilla": 15, "RobotSentry": 12}
+WAKE_HEIGHT = 40
+
+
+def guard_post(robot, start, at, reach):
+    """A robot copy set to patrol, with its wake-up zone: a column as wide as its look radius and WAKE_HEIGHT
+    tall, so a hero passing over it on the rope or a roof, out of its look radius, wakes it as well. The zone
+    has its own kinematic body, so what enters it touches the zone alone, not the robot's own volume (a
+    contact there is a hit)."""
+    kind = robot["template"]
+    (px, py, pz), (sx, _, sz), (ax, _, az) = robot["position"], start, at
+    length = math.hypot(ax - sx, az - sz)
+    dx, dz = (ax - sx) / length, (az - sz) / length
+    def metres(v):
+        v = round(v, 2)
+        return int(v) if v == int(v) else v
+    route = [[px, py, pz], [metres(px + dx * reach), py, metres(pz + dz * reach)]]
+    zone = obj("WakeZone", tag="target", comps=[
+        comp("RigidBody", isKinematic=True, useGravity=False),
+        comp("CapsuleCollider", isTrigger=True, radius=LOOK[kind], height=WAKE_HEIGHT,
+             center=[0, WAKE_HEIGHT / 2 - 2, 0]),
+        comp("DestinationPoint", gpm=GPM)])
+    if kind == "RobotSentry":
+        return {**robot, "children": [zone]}
+    return {**robot, "overrides": [{"class": "RobotController", "fields": {"isMoving": True}},
+                                   {"class": "PathMover", "fields": {"points": route, "loop": False,
+                                                                     "pingPong": True}}],
+            "children": [zone]}
+
+
 def levels():
     contents, starts = [], []
     for n, (start, at, kills, tag) in LEVELS.items():
@@ -174,6 +208,8 @@ def levels():
         if kills:
             spacing = max(SPACING.get(k, ENEMY_SPACING) for k in ([tag] if isinstance(tag, str) else tag))
             parts = enemies(tag, kills, (x, y, z), f"enemy{n}_", spacing)
+            if n in PATROLS:
+                parts = [guard_post(p, start, at, PATROLS[n]) for p in parts]
             if n == RAM_LEVEL:
                 parts += rammable_cars(n, (x, y, z))
         else:
@@ -199,7 +235,7 @@ FREE_MISSIONS = [
     (7, (-130, 0, 150), "Punk", "Five punks are smashing cars by the hospital. Stop them!"),
     (10, (20, 0, -190), None, "Thieves are racing to the south avenue. Get there first!"),
     (11, (-200, 0, -100), "IceMonster", "Four ice monsters freeze Andiville's streets. Beat them!"),
-    (12, (100, 0, 190), "Orc", "Three orcs wait at the north bridge. Take them down!"),
+    (12, (100, 0, 190), "Orc", "Two orcs and their spy drone wait at the north bridge. Take all three down!"),
 ]
 
 
@@ -214,7 +250,26 @@ def mission_content(i):
                    marker("Finish", (x, y + 0.5, z), (0.1, 0.9, 0.9, 1), tag="ways", id=f"ways{i + 1}",
                           comps=[trigger(4), objective()]),
                    id=f"missionContent{i + 1}", active=False)
+    if number == DRONE_MISSION:
+        return drone_mission(i, kind, (x, y, z))
     return obj(f"Mission Content {i + 1}", *enemies(kind, GAME_TARGETS[number], (x, y, z), f"missionEnemy{i + 1}_", 4),
+               id=f"missionContent{i + 1}", active=False)
+
+
+# A mission whose last kill is a tracked target: a spy drone (tools/make_robots.py) flying a square over the
+# enemies, DRONE_SIDE metres a side and DRONE_HEIGHT up, until it is shot down.
+DRONE_MISSION = 12
+DRONE_SIDE, DRONE_HEIGHT = 16, 6
+
+
+def drone_mission(i, kind, at):
+    x, y, z = at
+    h, top = DRONE_SIDE // 2, y + DRONE_HEIGHT
+    route = [[x - h, top, z - h], [x + h, top, z - h], [x + h, top, z + h], [x - h, top, z + h]]
+    drone = {**copy("SpyDrone", "Drone", id=f"missionDrone{i + 1}", pos=route[0]),
+             "overrides": [{"class": "PathMover", "fields": {"points": route}}]}
+    return obj(f"Mission Content {i + 1}",
+               *enemies(kind, GAME_TARGETS[DRONE_MISSION] - 1, at, f"missionEnemy{i + 1}_", 4), drone,
                id=f"missionContent{i + 1}", active=False)
 
 

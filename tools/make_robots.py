@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the robots' templates under scenes/templates/: their two rigs, the two robots and the laser shot.
+"""Writes the robots' templates under scenes/templates/: their two rigs, the robots and the laser shot.
 
     tools/make_robots.py          writes into scenes/templates/ beside this tool's repository
     tools/make_robots.py DIR      writes into DIR instead
@@ -8,6 +8,8 @@
     GorillaRig     the robot gorilla's body: a hunched hide-and-plate mech with long heavy arms
     Robot          an alien robot ("robot"): RobotController, two hand muzzles, a searchlight on its head
     RobotGorilla   a walking mech (`isMech`): bigger, slower, tougher, shoulder cannons, a walking loop
+    RobotSentry    an alien robot on guard: a copy of Robot whose animator starts its stand/crouch cycle
+    SpyDrone       a tracked target: a flying drone on a route, with a health bar, that counts as a kill
     LaserShot      one red bolt (pooled): a DamageShot that hurts the hero it meets
 
 Both rigs keep the human rig's bone names and places (the Rig component and the clips know them), so the
@@ -44,6 +46,7 @@ BONES = [
 ]
 
 LASER_RED = [1.0, 0.18, 0.1, 1]
+DRONE_HEALTH = 60  # the drone's bar: six hits
 ORIGIN = 1.0  # the hero's origin over his feet (the middle of his 2 m capsule)
 PLATE, JOINT, GLOW, HIDE = "Robot plate", "Robot joint", "Robot glow", "Gorilla hide"
 
@@ -218,6 +221,34 @@ def robot_gorilla():
     return g
 
 
+def robot_sentry():
+    """An alien robot posted on guard: the robot's own template with an animator that starts its stand/crouch
+    cycle (2 s up, 3 s down) as it first wakes, from the machine's entry state."""
+    return {"template": "Robot", "name": "RobotSentry",
+            "overrides": [{"class": "Animator", "fields": {"controller": "RobotSentry"}}]}
+
+
+def spy_drone():
+    """A tracked target: an alien drone that flies a route of the scene's (its PathMover's points, set where
+    it is placed) with a health bar over it. Each hit takes 10 off the bar; at 5 or below it dies: it falls
+    out of the sky, counts as a kill and is gone 6 s later. Tagged as the robots are, so the rope and the
+    hero's powers reach it."""
+    rotors = [obj(f"Rotor{i + 1}", pos=(x, 0.18, z), scale=(0.5, 0.04, 0.5),
+                  comps=[comp("MeshRenderer", shape=CYLINDER, materials=[JOINT])])
+              for i, (x, z) in enumerate(((-0.55, 0.55), (0.55, 0.55), (-0.55, -0.55), (0.55, -0.55)))]
+    eye = obj("Eye", pos=(0, -0.05, 0.42), scale=(0.22, 0.22, 0.22),
+              comps=[comp("MeshRenderer", shape=SPHERE, materials=[GLOW])])
+    return obj("SpyDrone", *rotors, eye, health_bar(0.8, DRONE_HEALTH, 1.0),
+               obj("DeathSound", id="deathSound", comps=[
+                   comp("AudioSource", clip="robot_death", playOnAwake=False)]),
+               tag="robot", comps=[
+                   comp("MeshRenderer", id="bodySkin", shape=SPHERE, materials=[PLATE]),
+                   comp("RigidBody", isKinematic=True, mass=40),
+                   comp("SphereCollider", radius=0.5),
+                   comp("PathMover", moveOnStart=True, speed=5, loop=True),
+                   comp("DestinationPoint", nextDestination="#healthBar", objHide="#deathSound")])
+
+
 def laser_shot():
     # Spawned by the hundred: a colour rather than a list of materials, and a name short enough that its
     # copies' names ("Bolt(Clone)") need no heap, so a warm volley allocates nothing.
@@ -231,7 +262,8 @@ def laser_shot():
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "scenes", "templates")
     made = {"RobotRig": robot_rig(), "GorillaRig": gorilla_rig(), "Robot": alien_robot(),
-            "RobotGorilla": robot_gorilla(), "LaserShot": laser_shot()}
+            "RobotGorilla": robot_gorilla(), "RobotSentry": robot_sentry(), "SpyDrone": spy_drone(),
+            "LaserShot": laser_shot()}
     for name, tree in made.items():
         with open(os.path.join(out, name + ".json"), "w", encoding="utf-8") as f:
             f.write(dump(tree))

@@ -67,6 +67,9 @@ void RobotController::onStart() {
     if (!player) player = Handle<Object>(scene().findWithTag("Player"));
     anim = getComponent<Animator>();
     agent = getComponent<NavAgent>();
+    // On patrol the path mover carries it; an agent holding it to the mesh would keep it from ever reaching
+    // a point that lies a little off the mesh's height. The agent takes it back once it gives chase.
+    if (NavAgent* a = agent.get(); a && isMoving) a->setUpdatePosition(false);
 }
 
 void RobotController::onFrame() {
@@ -110,6 +113,7 @@ void RobotController::stopPatrol() {
         mover->stop();
         mover->setEnabled(false);
     }
+    if (NavAgent* a = agent.get()) a->setUpdatePosition(true);
     showPatrol();
 }
 

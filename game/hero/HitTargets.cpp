@@ -3,6 +3,7 @@
 #include "game/ai/DestroyGameObject.h"
 #include "game/ai/EnemyBrawler.h"
 #include "game/ai/RobotController.h"
+#include "game/hero/DestinationPoint.h"
 #include "platform/engine/core/Component.h"
 #include "platform/kits/character/Character.h"
 
@@ -22,7 +23,10 @@ void HitTargets::damageBrawler(Object& o, int amount) {
 }
 
 void HitTargets::damageRobot(Object& o, int amount) {
-    if (RobotController* r = o.getComponentInParent<RobotController>()) r->Damage(amount);
+    if (RobotController* r = o.getComponentInParent<RobotController>())
+        r->Damage(amount);
+    else if (DestinationPoint* t = o.getComponentInParent<DestinationPoint>())
+        t->spiderDamage();  // a tracked target: its bar loses the same share whatever hits it
 }
 
 void HitTargets::damageAiCharacter(Object& o, int amount) {

@@ -114,6 +114,63 @@ TEST_F(SceneLoaderTest, BuildsObjectsFieldsReferencesAndTemplates) {
     EXPECT_EQ(scene->findAllOf<Loot>(true).size(), 3u) << "templates are not part of the running scene";
 }
 
+TEST_F(SceneLoaderTest, ATemplateCopyOverridesFieldsAndAddsComponentsAndChildren) {
+    write("templates/Guard.json", R"({"name": "Guard", "tag": "robot",
+        "components": [{"class": "Loot", "fields": {"coins": 5, "label": "kept", "target": "#eye"}},
+                       {"class": "Loot", "fields": {"coins": 6}}],
+        "children": [{"name": "Head", "children": [{"name": "Eye", "id": "eye",
+                       "components": [{"class": "Loot", "fields": {"coins": 7}}]}]}]})");
+    // A template that copies Guard with overrides of its own: spawning it remaps what they point inside.
+    write("templates/Squad.json", R"({"name": "Squad", "children": [{"template": "Guard", "id": "g",
+        "overrides": [{"class": "Loot", "index": 1, "fields": {"target": "#spot"}}],
+        "children": [{"name": "Spot", "id": "spot"}]}]})");
+    write("City.json", R"({"objects": [
+        {"name": "Route", "id": "route"},
+        {"template": "Guard", "name": "Guard A", "id": "a", "overrides": [
+            {"class": "Loot", "index": 0, "fields": {"coins": 50, "prefab": "#route", "buddy": "#zoneLoot"}},
+            {"object": "Head/Eye", "class": "Loot", "enabled": false, "fields": {"coins": 70}},
+            {"object": "Head", "tag": "head", "active": false, "position": [0, 2, 0]}],
+         "components": [{"class": "Loot", "fields": {"coins": 8}}],
+         "children": [{"name": "Zone", "tag": "Enemy", "components": [{"class": "Loot", "id": "zoneLoot"}]}]},
+        {"template": "Guard", "name": "Guard B"},
+        {"template": "Squad", "name": "Squad A"}
+    ]})");
+    std::string err;
+    auto scene = load("City", err);
+    ASSERT_TRUE(scene) << err;
+    Object* a = scene->find("Guard A", true);
+    ASSERT_TRUE(a);
+    const auto loots = a->getComponents<Loot>();
+    ASSERT_EQ(loots.size(), 3u) << "the copy's own component comes after the template's two";
+    EXPECT_EQ(loots[0]->coins, 50);
+    EXPECT_EQ(loots[0]->label, "kept") << "fields not overridden keep the template's values";
+    EXPECT_EQ(loots[0]->prefab.get(), scene->find("Route", true));
+    EXPECT_EQ(loots[0]->target.get(), a->findChild("Head/Eye"))
+        << "template-internal reference still remapped";
+    EXPECT_EQ(loots[1]->coins, 6);
+    EXPECT_EQ(loots[2]->coins, 8);
+    Object* head = a->findChild("Head");
+    EXPECT_EQ(head->tag(), "head");
+    EXPECT_FALSE(head->activeSelf());
+    EXPECT_EQ(head->localPosition(), Vec3(0, 2, 0));
+    auto* eye = a->findChild("Head/Eye")->getComponent<Loot>();
+    EXPECT_EQ(eye->coins, 70);
+    EXPECT_FALSE(eye->enabled());
+    ASSERT_EQ(a->childCount(), 2u);
+    EXPECT_EQ(a->child(1)->tag(), "Enemy") << "an added child comes after the template's";
+    EXPECT_EQ(loots[0]->buddy.get(), a->child(1)->getComponent<Loot>());
+
+    Object* b = scene->find("Guard B", true);
+    EXPECT_EQ(b->getComponent<Loot>()->coins, 5) << "another copy keeps the template as it is";
+    EXPECT_EQ(b->childCount(), 1u);
+    EXPECT_TRUE(b->findChild("Head")->activeSelf());
+
+    Object* squad = scene->find("Squad A", true);
+    ASSERT_TRUE(squad);
+    Object* guard = squad->child(0);
+    EXPECT_EQ(guard->getComponents<Loot>()[1]->target.get(), guard->findChild("Spot"));
+}
+
 struct BadCase {
     const char* name;
     const char* text;
@@ -168,15 +225,50 @@ TEST_F(SceneLoaderTest, RefusesBadFilesWithOneMessageNamingFilePathAndReason) {
          "Bad.json: line 3, column 16: /objects/0/position/0: number overflow parsing '1e400'"},
         {"number beyond a float", R"({"objects": [{"position": [0, 1e300, 0]}]})",
          "/objects/0/position/1: number 1e+300 out of range"},
-        {"float field beyond a float", R"({"objects": [{"components": [{"class": "Loot", "fields": {"weight": -1e300}}]}]})",
+        {"float field beyond a float",
+         R"({"objects": [{"components": [{"class": "Loot", "fields": {"weight": -1e300}}]}]})",
          "/objects/0/components/0/fields/weight: number -1e+300 out of range"},
         {"template name too long", longName.c_str(), "File name too long"},
-        {"JSON nested too deep", deepJson.c_str(), "Bad.json: line 1, column 257: nested deeper than 256 levels"},
+        {"JSON nested too deep", deepJson.c_str(),
+         "Bad.json: line 1, column 257: nested deeper than 256 levels"},
         {"objects nested too deep", deepObjects.c_str(), "objects nested deeper than 64 levels"},
-        {"template chain too long", R"({"objects": [{"template": "Chain0"}]})", "templates nested deeper than 16"},
+        {"template chain too long", R"({"objects": [{"template": "Chain0"}]})",
+         "templates nested deeper than 16"},
+        {"overrides on a plain object", R"({"objects": [{"overrides": []}]})",
+         "/objects/0/overrides: only a template copy takes overrides"},
+        {"overrides not a list", R"({"objects": [{"template": "Pair", "overrides": {}}]})",
+         "/objects/0/overrides: expected an array, found an object"},
+        {"override of a missing child",
+         R"({"objects": [{"template": "Pair", "overrides": [{"object": "Arm/Hand", "active": false}]}]})",
+         "/objects/0/overrides/0/object: the copy of 'Pair' has no child 'Arm/Hand'"},
+        {"override of a missing class",
+         R"({"objects": [{"template": "Pair", "overrides": [{"object": "Arm", "class": "Loot"}]}]})",
+         "/objects/0/overrides/0/class: 'Arm' has no Loot"},
+        {"override among several without an index",
+         R"({"objects": [{"template": "Pair", "overrides": [{"class": "Loot", "fields": {"coins": 1}}]}]})",
+         "/objects/0/overrides/0/class: 'Pair' has 2 of Loot; \"index\" says which"},
+        {"override index out of range",
+         R"({"objects": [{"template": "Pair", "overrides": [{"class": "Loot", "index": 2}]}]})",
+         "/objects/0/overrides/0/index: expected an integer 0 to 1"},
+        {"override of an unknown field",
+         R"({"objects": [{"template": "Pair", "overrides": [{"class": "Loot", "index": 0, "fields": {"coinz": 1}}]}]})",
+         "/objects/0/overrides/0/fields/coinz: unknown field 'coinz' of Loot"},
+        {"override with a dangling reference",
+         R"({"objects": [{"template": "Pair", "overrides": [{"class": "Loot", "index": 1, "fields": {"target": "#no"}}]}]})",
+         "/objects/0/overrides/0/fields/target: dangling reference '#no'"},
+        {"override fields without a class",
+         R"({"objects": [{"template": "Pair", "overrides": [{"fields": {"coins": 1}}]}]})",
+         "/objects/0/overrides/0: 'index', 'enabled' and 'fields' need a 'class'"},
+        {"override with an unknown key",
+         R"({"objects": [{"template": "Pair", "overrides": [{"klass": "Loot"}]}]})",
+         "/objects/0/overrides/0/klass: unknown key 'klass'"},
+        {"bad child of a copy", R"({"objects": [{"template": "Pair", "children": [{"layer": 99}]}]})",
+         "/objects/0/children/0/layer: expected an integer 0 to 31"},
     };
     write("templates/Ping.json", R"({"children": [{"template": "Pong"}]})");
     write("templates/Pong.json", R"({"children": [{"template": "Ping"}]})");
+    write("templates/Pair.json", R"({"name": "Pair", "components": [{"class": "Loot"}, {"class": "Loot"}],
+        "children": [{"name": "Arm"}]})");
     write("templates/Loop.json", R"({"template": "Loop"})");
     write("templates/RootA.json", R"({"template": "RootB"})");
     write("templates/RootB.json", R"({"template": "RootA"})");

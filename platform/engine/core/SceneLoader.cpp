@@ -141,7 +141,7 @@ class Loader {
         } deeper(depth_);
         static const char* const kKeys[] = {"name",       "id",       "tag",      "layer",
                                             "active",     "position", "rotation", "scale",
-                                            "components", "children", "template"};
+                                            "components", "children", "template", "overrides"};
         for (const auto& item : j.items()) {
             // A named key, not a structured binding: lambdas below capture it.
             const std::string& k = item.key();
@@ -150,24 +150,26 @@ class Loader {
                 fail(f, where + "/" + k, "unknown key '" + k + "'");
         }
 
+        Object* o = nullptr;
         if (j.contains("template")) {
-            if (j.contains("components") || j.contains("children"))
-                fail(f, where, "a template copy takes no components or children of its own");
             const json& t = j["template"];
             if (!t.is_string())
                 fail(f, where + "/template", "expected a template name, found " + jsonType(t));
             Object* tmpl = templateRoot(f, t.get<std::string>(), where + "/template", true);
-            Object* o = scene_.instantiate(*tmpl, {}, {}, parent, asTemplate);
+            o = scene_.instantiate(*tmpl, {}, {}, parent, asTemplate);
             o->setName(tmpl->name());
             applyCommon(f, j, where, *o);
             addId(f, j, where, o->ref());
-            return o;
+            // The copy's own settings, then what it adds: its components and children come after the
+            // template's, so an override names only what the template itself holds.
+            if (j.contains("overrides")) applyOverrides(f, j["overrides"], where + "/overrides", *o);
+        } else {
+            if (j.contains("overrides"))
+                fail(f, where + "/overrides", "only a template copy takes overrides");
+            o = asTemplate ? scene_.createTemplate("Object", parent) : scene_.createObject("Object", parent);
+            applyCommon(f, j, where, *o);
+            addId(f, j, where, o->ref());
         }
-
-        Object* o =
-            asTemplate ? scene_.createTemplate("Object", parent) : scene_.createObject("Object", parent);
-        applyCommon(f, j, where, *o);
-        addId(f, j, where, o->ref());
 
         if (j.contains("components")) {
             const json& comps = j["components"];
@@ -183,6 +185,85 @@ class Loader {
                 buildObject(f, kids[i], where + "/children/" + std::to_string(i), o, asTemplate);
         }
         return o;
+    }
+
+    // A copy's overrides, each {"object": "Child/Grandchild" (its root when left out), the object's own
+    // keys (name, tag, layer, active, position, rotation, scale), and "class" (with "index" among several
+    // of that class on the object) with "enabled" and "fields" for one of its components}. Fields are
+    // read as a component's are: references name ids of the file the copy is written in.
+    void applyOverrides(File& f, const json& list, const std::string& where, Object& copy) {
+        if (!list.is_array()) fail(f, where, "expected an array, found " + jsonType(list));
+        static const char* const kKeys[] = {"object", "class", "index",  "enabled",  "fields",   "name",
+                                            "tag",    "layer", "active", "position", "rotation", "scale"};
+        for (size_t i = 0; i < list.size(); ++i) {
+            const json& e = list[i];
+            const std::string at = where + "/" + std::to_string(i);
+            if (!e.is_object()) fail(f, at, "expected an object, found " + jsonType(e));
+            for (const auto& item : e.items()) {
+                const std::string& k = item.key();
+                if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* s) { return k == s; }) ==
+                    std::end(kKeys))
+                    fail(f, at + "/" + k, "unknown key '" + k + "'");
+            }
+            Object* target = &copy;
+            if (e.contains("object")) {
+                const json& p = e["object"];
+                if (!p.is_string()) fail(f, at + "/object", "expected a child path, found " + jsonType(p));
+                const std::string path = p.get<std::string>();
+                if (!path.empty()) target = copy.findChild(path);
+                if (!target)
+                    fail(f, at + "/object", "the copy of '" + copy.name() + "' has no child '" + path + "'");
+            }
+            applyCommon(f, e, at, *target);
+            if (!e.contains("class")) {
+                if (e.contains("index") || e.contains("enabled") || e.contains("fields"))
+                    fail(f, at, "'index', 'enabled' and 'fields' need a 'class'");
+                continue;
+            }
+            Component* c = overriddenComponent(f, e, at, *target);
+            if (e.contains("enabled")) {
+                if (!e["enabled"].is_boolean()) fail(f, at + "/enabled", "expected true or false");
+                c->setEnabled(e["enabled"].get<bool>());
+            }
+            if (e.contains("fields")) readFields(f, e["fields"], at + "/fields", *c, c->cls());
+        }
+    }
+
+    Component* overriddenComponent(File& f, const json& e, const std::string& at, Object& target) {
+        const json& cj = e["class"];
+        if (!cj.is_string()) fail(f, at + "/class", "expected a class name, found " + jsonType(cj));
+        const std::string cls = cj.get<std::string>();
+        const ClassInfo* info = ClassInfo::find(cls);
+        if (!info) fail(f, at + "/class", "unknown class '" + cls + "'");
+        std::vector<Component*> found;
+        for (const auto& c : target.components())
+            if (c->cls().isA(*info)) found.push_back(c.get());
+        const std::string on = "'" + target.name() + "'";
+        if (found.empty()) fail(f, at + "/class", on + " has no " + cls);
+        if (!e.contains("index")) {
+            if (found.size() > 1)
+                fail(f, at + "/class",
+                     on + " has " + std::to_string(found.size()) + " of " + cls + "; \"index\" says which");
+            return found[0];
+        }
+        const json& ij = e["index"];
+        if (!ij.is_number_integer() || ij.get<int64_t>() < 0 || ij.get<uint64_t>() >= found.size())
+            fail(f, at + "/index",
+                 "expected an integer 0 to " + std::to_string(found.size() - 1) + " (" + on + " has " +
+                     std::to_string(found.size()) + " of " + cls + ")");
+        return found[ij.get<size_t>()];
+    }
+
+    void readFields(File& f, const json& fields, const std::string& where, Component& c,
+                    const ClassInfo& info) {
+        if (!fields.is_object()) fail(f, where, "expected an object, found " + jsonType(fields));
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            const FieldInfo* fi = info.field(it.key());
+            std::string fw = where + "/" + it.key();
+            if (!fi) fail(f, fw, "unknown field '" + it.key() + "' of " + info.name);
+            if (fi->name == "enabled") fail(f, fw, "'enabled' belongs beside 'fields'");
+            f.pending.push_back({&c, fi, &it.value(), fw});
+        }
     }
 
     void buildComponent(File& f, const json& j, const std::string& where, Object& o) {
@@ -205,18 +286,7 @@ class Loader {
             if (!j["enabled"].is_boolean()) fail(f, where + "/enabled", "expected true or false");
             c->setEnabled(j["enabled"].get<bool>());
         }
-        if (j.contains("fields")) {
-            const json& fields = j["fields"];
-            if (!fields.is_object())
-                fail(f, where + "/fields", "expected an object, found " + jsonType(fields));
-            for (auto it = fields.begin(); it != fields.end(); ++it) {
-                const FieldInfo* fi = info->field(it.key());
-                std::string fw = where + "/fields/" + it.key();
-                if (!fi) fail(f, fw, "unknown field '" + it.key() + "' of " + cls);
-                if (fi->name == "enabled") fail(f, fw, "'enabled' belongs beside 'fields'");
-                f.pending.push_back({c, fi, &it.value(), fw});
-            }
-        }
+        if (j.contains("fields")) readFields(f, j["fields"], where + "/fields", *c, *info);
     }
 
     Object* templateRoot(File& f, const std::string& name, const std::string& where, bool asCopy) {
