@@ -424,14 +424,13 @@ def hero():
 
 # The tank waits in the army base, between the hangars, facing the gate.
 TANK_AT = (242, 1.2, -214)
-HELI_AT = tuple(a + b for a, b in zip(city_map.SPOTS["heli_pad"], (0, 1.5, 0)))
+# The helicopter stands on the army base's pad, its capsule's foot on the ground.
+HELI_AT = (242, 1.5, -254)
 
 
 def vehicles():
     return [tank(),
-            obj("Heli", id="heli", tag="Heli", pos=HELI_AT,
-                comps=[comp("MeshRenderer", shape=CAPSULE, color=[0.2, 0.25, 0.3, 1]),
-                       comp("BoxCollider", size=[3, 3, 8])]),
+            helicopter(),
             marker("Taxi Passenger", (10, 1, -20), (1, 0.8, 0.2, 1), tag="passenger", id="taxiPassenger",
                    active=False),
             city_vehicles()]
@@ -480,6 +479,66 @@ def tank():
                            enterTankBtn="#enterTankBtn", laser="#tankLaser")])
 
 
+def helicopter():
+    """The player's helicopter: a capsule body that stands upright when parked or still and lies along its
+    heading when it flies, under the behaviour manager with the fly behaviour (flying where the helicopter
+    camera looks), the flight model stepped by the player controller with the on-screen controls' codes,
+    the airframe the model tilts (with both rotors on it), two exhaust plumes, the dust under it, the rotor
+    sound, and the boarding zone around it."""
+    olive, dark, glass = [0.25, 0.32, 0.2, 1], [0.08, 0.08, 0.08, 1], [0.35, 0.55, 0.7, 1]
+
+    def exhaust(i, x):
+        return obj(f"Exhaust {i}", id=f"heliExhaust{i}", pos=(x, 0.9, -1.2), rot=(-20, 180, 0), active=False,
+                   comps=[comp("ParticleSystem", id=f"heliExhaustFx{i}", emissionRate=30, startLifetime=0.6,
+                               startSpeed=3, startSize=0.35, coneAngle=10, radius=0.1,
+                               startColor=[0.35, 0.35, 0.35, 0.5])])
+    airframe = obj("Airframe",
+                   obj("Cabin", pos=(0, 0, 0.4), rot=(90, 0, 0), scale=(2.2, 2.4, 2.2),
+                       comps=[comp("MeshRenderer", shape=CAPSULE, color=olive)]),
+                   obj("Canopy", pos=(0, 0.3, 1.6), scale=(1.6, 1, 1),
+                       comps=[comp("MeshRenderer", shape=SPHERE, color=glass)]),
+                   obj("TailBoom", pos=(0, 0.4, -3.6), scale=(0.5, 0.5, 5),
+                       comps=[comp("MeshRenderer", shape=BOX, color=olive)]),
+                   obj("Fin", pos=(0, 1.1, -5.9), scale=(0.15, 1.4, 0.8),
+                       comps=[comp("MeshRenderer", shape=BOX, color=olive)]),
+                   *[obj(f"Skid {i + 1}", pos=(x, -1.35, 0.2), scale=(0.15, 0.15, 3.6),
+                         comps=[comp("MeshRenderer", shape=BOX, color=dark)]) for i, x in enumerate((-1, 1))],
+                   obj("MainRotor",
+                       obj("Blade 1", scale=(10, 0.06, 0.35), comps=[comp("MeshRenderer", shape=BOX, color=dark)]),
+                       obj("Blade 2", scale=(0.35, 0.06, 10), comps=[comp("MeshRenderer", shape=BOX, color=dark)]),
+                       id="heliMainRotor", pos=(0, 1.35, 0.2),
+                       comps=[comp("RotorController", id="heliMainRotorCtl")]),
+                   obj("TailRotor",
+                       obj("Blade", scale=(0.06, 1.8, 0.25), comps=[comp("MeshRenderer", shape=BOX, color=dark)]),
+                       id="heliTailRotor", pos=(0.25, 1.1, -5.9),
+                       comps=[comp("RotorController", id="heliTailRotorCtl", axis=[1, 0, 0])]),
+                   exhaust(1, -0.45), exhaust(2, 0.45),
+                   id="heliBody")
+    dust = obj("Dust", id="heliDust", rot=(-90, 0, 0),
+               comps=[comp("ParticleSystem", emissionRate=0, startLifetime=1.2, startSpeed=4, startSize=0.8,
+                           coneAngle=80, radius=3, gravityModifier=0.1, playOnAwake=False,
+                           startColor=[0.7, 0.62, 0.5, 0.45]),
+                      comp("DustController", id="heliDustCtl", maxHeight=12, maxRate=80)])
+    sound = obj("RotorSound", comps=[comp("AudioSource", id="heliSound", clip="heli_rotor", loop=True,
+                                          playOnAwake=False)])
+    zone = obj("BoardingZone", comps=[comp("BoxCollider", isTrigger=True, size=[8, 4, 12], center=[0, 0, -1])])
+    return obj("Heli", airframe, dust, sound, zone,
+               id="heli", tag="Heli", pos=HELI_AT,
+               comps=[comp("RigidBody", mass=1500, drag=1.5, freezeRotation=True),
+                      comp("CapsuleCollider", id="heliCol", radius=1.3, height=3),
+                      comp("BehaviourManager", id="heliBehaviours", playerCamera="#heliCam"),
+                      comp("FlyBehaviour", id="heliFly", flySpeed=0.2, sprintFactor=2, heliSound="#heliSound",
+                           col="#heliCol", enterHeliBtn="#enterHeliBtn"),
+                      comp("FlightModel", id="heliModel", tiltTarget="#heliBody", restHeight=1.5),
+                      comp("ExhaustController", id="heliExhaust", Exhaust=["#heliExhaustFx1", "#heliExhaustFx2"]),
+                      comp("HelicopterSoundController", id="heliSoundCtl", HelicopterSound="#heliSound"),
+                      comp("HelicopterPlayerController", id="heliPlayer", InputController="#heliInput",
+                           PhysicsModel="#heliModel", DustAirController="#heliDustCtl",
+                           ExhaustController="#heliExhaust", HelicopterSound="#heliSoundCtl",
+                           MainRotorController="#heliMainRotorCtl", SubRotorController="#heliTailRotorCtl",
+                           enterHeliBtn="#enterHeliBtn")])
+
+
 def city_life():
     """The traffic spawner: passers-by and traffic cars kept around the hero, out of his sight; each removes
     itself when far and unseen (DestroyGameObject)."""
@@ -505,7 +564,7 @@ def cameras():
             cam("TankCamera", "tankCam", (TANK_AT[0], TANK_AT[1] + 5, TANK_AT[2] - 12), (15, 0, 0), active=False,
                 depth=1),
             # The helicopter's camera circles it under a drag and the helicopter turns with it.
-            cam("HeliCamera", "heliCam", (HELI_AT[0], HELI_AT[1] + 6, HELI_AT[2] - 15), (20, 0, 0), active=False,
+            cam("HeliCamera", "heliCam", (HELI_AT[0], HELI_AT[1] + 3, HELI_AT[2] - 15), (10, 0, 0), active=False,
                 depth=1, comps=[comp("OrbitCam", target="#heli", heli="#heli", gpm=GPM, distance=15, xSpeed=0.25,
                                      ySpeed=0.25)]),
             cam("StoreCamera", "storeCam", (0, 2, -26), (5, 180, 0), active=False, depth=2),
@@ -653,12 +712,42 @@ def vehicle_canvases():
                    button("EnterTankButton", "Enter", call("enterTank"), id="enterTankBtn", anchor=(1, 0),
                           pos=(-420, 220), size=(200, 110), active=False),
                    order=1),
-            canvas("HeliCanvas",
-                   # Bound to exitHeli once the helicopter is built.
-                   button("ExitHeliButton", "Exit", id="exitHeliBtn", anchor=(1, 1),
-                          pos=(-200, -100), size=(200, 100)),
-                   gyroscope(),
-                   id="heliCanvas", order=1, active=False)]
+            heli_canvas(),
+            canvas("HeliBoardCanvas",
+                   button("EnterHeliButton", "Enter", call("enterHeli"), id="enterHeliBtn", anchor=(1, 0),
+                          pos=(-420, 220), size=(200, 110), active=False),
+                   order=1)]
+
+
+def heli_canvas():
+    """The helicopter's screen, shown while the hero flies it: the left stick flies it where the camera looks
+    (a drag elsewhere turns the camera), the right stick turns it and climbs or sinks, the engine stick
+    beside it runs the engine up or down; Fire (held) fires and Weapon switches; Boost sprints. Its input
+    controller reads these while the screen is up."""
+    def stick(name, id, pos, size, h, v, reach=100):
+        return image(name, id=id, anchor=(0, 0) if pos[0] > 0 else (1, 0), pos=pos, size=size,
+                     color=(1, 1, 1, 0.25), comps=[comp("Joystick", horizontalAxis=h, verticalAxis=v,
+                                                        handleRange=reach)])
+
+    def held(name, label, input_name, id, pos, size, color=(1, 1, 1, 0.5)):
+        return obj(name, text("Label", label, size=size, font=34, color=CONTROL_TEXT), id=id,
+                   comps=[rect((1, 0), pos, size), comp("Image", color=list(color)),
+                          comp("VirtualButton", buttonName=input_name)])
+    return canvas("HeliCanvas",
+                  stick("HeliFlyStick", "heliFlyStick", (260, 260), (320, 320), "Horizontal", "Vertical"),
+                  stick("HeliTurnStick", "heliTurnStick", (-620, 260), (300, 300), "TurnForce", "Shift"),
+                  stick("HeliEngineStick", "heliEngineStick", (-360, 560), (110, 260), "", "Energy", 90),
+                  held("HeliFireButton", "Fire", "Fire2", "heliFireBtn", (-200, 220), (200, 200),
+                       (0.95, 0.4, 0.3, 0.7)),
+                  held("HeliWeaponButton", "Weapon", "Fire1", "heliWeaponBtn", (-200, 450), (160, 120)),
+                  held("HeliBoostButton", "Boost", "Sprint", "heliBoostBtn", (-200, 600), (160, 120)),
+                  button("ExitHeliButton", "Exit", call("exitHeli"), id="exitHeliBtn", anchor=(1, 1),
+                         pos=(-200, -100), size=(200, 100)),
+                  gyroscope(),
+                  obj("HeliInput", comps=[comp("InputModel", id="heliInputModel"),
+                                          comp("InputController", id="heliInput", InputModel="#heliInputModel",
+                                               isMobile=True)]),
+                  id="heliCanvas", order=1, active=False)
 
 
 def gyroscope():

@@ -133,6 +133,10 @@ class GamePlayManager : public Component {
     void enterTank();  // the hero boards: tank camera, screen and player control
     void exitTank();   // the hero gets out where the tank has taken him
 
+    // ---- the helicopter (game/vehicles/GamePlayManagerHeli.cpp)
+    void enterHeli();  // the hero boards: helicopter camera and screen, the fly behaviour takes off
+    void exitHeli();   // flying stops; the hero gets out where the helicopter has taken him
+
     // ---- objectives (game/flow/GamePlayManagerObjectives.cpp)
     void toggleInjuredCivilian(int val, bool shouldShow);  // show or hide injuredCivilian[val]
     void showNextMission();  // free mode: the next starter template, in cycle, at a random start point

@@ -40,6 +40,16 @@ const B kBindings[] = {
     {SDLK_2, "2", B::TapWidget, 0, "HaduKinButton", "Snow Power"},
     {SDLK_3, "3", B::TapWidget, 0, "FireFromAboveButton", "Fire Power (fire from above)"},
     {SDLK_4, "4", B::TapWidget, 0, "ElectroKinButton", "Electric Power"},
+    // The helicopter: its sticks' axes and buttons, read only while its screen is up.
+    {SDLK_z, "Z / X", B::Axis, -1, "TurnForce", "helicopter: turn left / right"},
+    {SDLK_x, nullptr, B::Axis, 1, "TurnForce", nullptr},
+    {SDLK_y, "Y / H", B::Axis, 1, "Shift", "helicopter: climb / sink"},
+    {SDLK_h, nullptr, B::Axis, -1, "Shift", nullptr},
+    {SDLK_p, "P / L", B::Axis, 1, "Energy", "helicopter: engine up / down"},
+    {SDLK_l, nullptr, B::Axis, -1, "Energy", nullptr},
+    {SDLK_n, "N", B::Button, 0, "Fire2", "helicopter: fire (hold)"},
+    {SDLK_m, "M", B::Button, 0, "Fire1", "helicopter: next weapon"},
+    {SDLK_v, "V", B::Button, 0, "Sprint", "helicopter: boost (hold)"},
     {SDLK_ESCAPE, "Escape", B::Back, 0, nullptr, "back"},
 };
 
@@ -104,6 +114,15 @@ bool KeyboardInput::key(Scene& scene, SDL_Keycode key, bool down, bool repeat) {
                 held_[(b.kind == B::MoveX ? 0 : 2) + (b.sign > 0 ? 1 : 0)] = down;
                 feedMovement(&scene);
                 break;
+            case B::Axis:
+                for (AxisKeys& a : axes_)
+                    if (!a.axis || a.axis == b.target) {
+                        a.axis = b.target;
+                        (b.sign > 0 ? a.plus : a.minus) = down;
+                        break;
+                    }
+                feedAxis(b.target);
+                break;
             case B::Button:
                 Input::setButton(b.target, down);
                 break;
@@ -151,9 +170,19 @@ void KeyboardInput::feedMovement(Scene* scene) {
     axisY_ = std::move(ay);
 }
 
+void KeyboardInput::feedAxis(const char* axis) {
+    for (const AxisKeys& a : axes_)
+        if (a.axis == axis) Input::setAxis(axis, (a.plus ? 1.f : 0.f) - (a.minus ? 1.f : 0.f));
+}
+
 void KeyboardInput::releaseAll() {
     for (bool& h : held_) h = false;
     feedMovement(nullptr);
+    for (AxisKeys& a : axes_)
+        if (a.axis) {
+            a.minus = a.plus = false;
+            feedAxis(a.axis);
+        }
     for (const B& b : kBindings)
         if (b.kind == B::Button) Input::setButton(b.target, false);
     for (int i = 1; i < static_cast<int>(Key::Count); ++i) Input::setKey(static_cast<Key>(i), false);
