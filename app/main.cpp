@@ -3,6 +3,7 @@
 //   skyhook [OPTIONS]                  play: in a window when there is a display, else headless
 //   skyhook script FILE... [OPTIONS]   run each script from a fresh start; "N passed, M failed"
 //   skyhook console [OPTIONS]          one command a line from standard input
+//   skyhook autoplay [--level N] [--mission K] [--all]   bots play levels and free missions to their end
 #include <signal.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/Crowd.h"
 #include "bench/AllocCounter.h"
 #include "platform/console/Console.h"
@@ -304,6 +306,54 @@ int runConsole(const Options& o) {
     return 0;
 }
 
+// One run in the window, so a person can watch the bot play it.
+int watchAutoplay(const Options& o, const Autoplay::Options& ao) {
+#ifdef SKYHOOK_WINDOW
+    const Autoplay::Run run = ao.runs.front();
+    WindowPlay::Options w;
+    w.console = ao.console;
+    w.scene = "GamePlay";
+    std::unique_ptr<Autoplay::Game> game;
+    Autoplay::Result result{run, false, 0, "lost: the window was closed"};
+    w.onStarted = [&](Console& c) {
+        for (const std::string& line : Autoplay::setup(run)) c.execute(line);
+    };
+    w.beforeFrame = [&] {
+        if (!game) game = std::make_unique<Autoplay::Game>(run, ao);
+        const bool on = game->step();
+        result = game->result();
+        return on;
+    };
+    w.stopRequested = [] { return gStop != 0; };
+    bool noDisplay = false;
+    WindowPlay::run(w, noDisplay);
+    if (!noDisplay) {
+        Autoplay::print(result, std::cout);
+        return result.won ? 0 : 1;
+    }
+    std::cout << "no display: running headless" << std::endl;
+#endif
+    (void)o;
+    return Autoplay::runAll(ao, std::cout);
+}
+
+int runAutoplay(const Options& o, const std::vector<int>& levels, const std::vector<int>& missions, bool all,
+                double timeLimit, bool window) {
+    Autoplay::Options ao;
+    ao.console = consoleConfig(o);
+    ao.seed = o.seed.value_or(1);
+    ao.timeLimit = timeLimit;
+    ao.interrupted = [] { return gStop != 0; };
+    for (int n : levels) ao.runs.push_back({n, 0});
+    for (int k : missions) ao.runs.push_back({0, k});
+    if (all || ao.runs.empty()) {
+        for (int n = 1; n <= 13; ++n) ao.runs.push_back({n, 0});
+        for (int k = 1; k <= 3; ++k) ao.runs.push_back({0, k});
+    }
+    if (window) return watchAutoplay(o, ao);
+    return Autoplay::runAll(ao, std::cout);
+}
+
 int runScripts(const Options& o) {
     ScriptRunner::Options so;
     so.config = consoleConfig(o);
@@ -355,6 +405,24 @@ int main(int argc, char** argv) {
         app.add_subcommand("script", "Run console scripts, each from a fresh application start");
     script->add_option("files", o.files, "Script files (.sky)")->required();
     CLI::App* console = app.add_subcommand("console", "Read console commands from standard input");
+    CLI::App* autoplay = app.add_subcommand(
+        "autoplay",
+        "Bots play story levels and free missions from a fresh start, through a player's inputs; "
+        "exit 0 when every one was won");
+    std::vector<int> levels, missions;
+    bool all = false;
+    double timeLimit = 600;
+    autoplay->add_option("--level", levels, "Story level N (1 to 13); may be given more than once")
+        ->check(within(1, 13, "levels", true));
+    autoplay->add_option("--mission", missions, "The K-th free mission offered; may be given more than once")
+        ->check(within(1, 100, "missions", true));
+    autoplay->add_flag("--all", all,
+                       "Every story level and the first three free missions (also without options)");
+    bool window = false;
+    autoplay->add_flag("--window", window,
+                       "Play the first run in a window, at the game's own pace, to watch it");
+    autoplay->add_option("--time-limit", timeLimit, "Game seconds a run may take (default 600)")
+        ->check(within(1, 36000, "seconds"));
     app.require_subcommand(0, 1);
     CLI11_PARSE(app, argc, argv);
     if (*seedOpt) o.seed = seed;
@@ -364,5 +432,6 @@ int main(int argc, char** argv) {
     catchStopSignals();
     if (*script) return runScripts(o);
     if (*console) return runConsole(o);
+    if (*autoplay) return runAutoplay(o, levels, missions, all, timeLimit, window);
     return play(o);
 }

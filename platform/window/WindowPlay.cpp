@@ -113,6 +113,7 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
     App::setHeadless(false);
     OpenAddress::setHeadless(false);  // a player at a window gets the browser
     Camera::setScreenSize(win.size());
+    if (o.onStarted) o.onStarted(console);
     if (!Engine::loadSceneNow(o.scene, &err)) {
         if (!Log::echo()) std::cerr << "skyhook: scene not loaded: " << err << std::endl;  // else logged
         return 1;
@@ -261,6 +262,7 @@ int WindowPlay::run(const Options& o, bool& noDisplay, Stats* stats) {
         last = now;
         dev.noteFrame(realDt);
         if (Scene* sc = Engine::scene()) keys.frame(*sc);
+        if (o.beforeFrame && !o.beforeFrame()) break;
         Engine::frame(o.unpaced ? o.console.frameTime : realDt);
         sound.frame();
         scene = Engine::scene();

@@ -32,8 +32,10 @@ class WindowPlay {
         int64_t frames = -1;
         bool unpaced = false;
         std::function<bool()> stopRequested;
-        std::function<void(Scene&)> onLoaded;  // once, after the first scene is loaded
-        uint64_t (*allocations)() = nullptr;   // heap allocations so far, for Stats; null: not counted
+        std::function<void(Console&)> onStarted;  // once, after the start and before the first scene loads
+        std::function<void(Scene&)> onLoaded;     // once, after the first scene is loaded
+        std::function<bool()> beforeFrame;        // before each frame; false ends the play
+        uint64_t (*allocations)() = nullptr;      // heap allocations so far, for Stats; null: not counted
     };
     // Frames run to the end and the time they took from their events to their swap, without the pacing.
     struct Stats {

@@ -1,0 +1,87 @@
+#include "app/Autoplay.h"
+
+#include <cstdio>
+#include <ostream>
+
+#include "app/Bot.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Input.h"
+#include "platform/engine/core/Scene.h"
+#include "platform/engine/core/Time.h"
+
+namespace sky {
+
+std::string Autoplay::name(const Run& r) {
+    return r.mission > 0 ? "free mission " + std::to_string(r.mission) : "level " + std::to_string(r.level);
+}
+
+void Autoplay::print(const Result& r, std::ostream& out) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.1f", r.gameSeconds);
+    out << "autoplay: " << name(r.run) << ": " << r.how << " after " << t << " s of game time" << std::endl;
+}
+
+std::vector<std::string> Autoplay::setup(const Run& r) {
+    return {"set GameConstants.activeMode = " + std::string(r.mission > 0 ? "1" : "2"),
+            "set GameConstants.activeLevel = " + std::to_string(r.mission > 0 ? 0 : r.level)};
+}
+
+Autoplay::Game::Game(const Run& r, const Options& o)
+    : o_(o),
+      bot_(std::make_unique<Bot>(r.mission, o.seed)),
+      start_(Time::timeExact()),
+      res_{r, false, 0, ""} {}
+
+Autoplay::Game::~Game() = default;
+
+bool Autoplay::Game::step() {
+    res_.gameSeconds = Time::timeExact() - start_;
+    Scene* s = Engine::scene();
+    if (!s || s->name() != "GamePlay") {
+        res_.how = "lost: the gameplay scene was left";
+        return false;
+    }
+    bot_->think(*s);
+    if (bot_->state() != Bot::State::Playing) {
+        res_.won = bot_->state() == Bot::State::Won;
+        res_.how = bot_->reason();
+        return false;
+    }
+    if (res_.gameSeconds > o_.timeLimit) {
+        res_.how = "lost: out of time";
+        return false;
+    }
+    if (o_.interrupted && o_.interrupted()) {
+        res_.how = "lost: interrupted";
+        return false;
+    }
+    return true;
+}
+
+int Autoplay::runAll(const Options& o, std::ostream& out, std::vector<Result>* results) {
+    Console console(o.console);
+    int lost = 0;
+    for (const Run& run : o.runs) {
+        console.start();
+        std::string failed;
+        std::vector<std::string> lines = setup(run);
+        lines.push_back("load GamePlay");  // as a tap on a level loads it
+        for (const std::string& line : lines)
+            if (const Console::Reply r = console.execute(line); !r.ok && failed.empty()) failed = r.text;
+        Result res{run, false, 0, "not started: " + failed};
+        if (failed.empty()) {
+            Game game(run, o);
+            while (game.step()) console.runFrames(1);
+            res = game.result();
+        }
+        if (!res.won) ++lost;
+        print(res, out);
+        if (results) results->push_back(res);
+        console.stop(false);
+        Input::reset();
+        if (o.interrupted && o.interrupted()) break;
+    }
+    return lost == 0 ? 0 : 1;
+}
+
+}  // namespace sky

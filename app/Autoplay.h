@@ -1,0 +1,64 @@
+#pragma once
+// Autoplay: `skyhook autoplay`, the bots that play the game to its ends. Each run is one story level or one
+// free mission from a fresh application start (the mode and level chosen as the level selection would,
+// then the gameplay scene loaded), played by a Bot through the player's own inputs, headless and fast
+// (frames back to back) unless a window is asked for, until it is won or lost or the game time runs out.
+// Prints a line a run: what was played, how it ended, and the game time it took.
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/console/Console.h"
+
+namespace sky {
+
+class Bot;
+
+class Autoplay {
+  public:
+    struct Run {
+        int level = 0;    // story level 1..13
+        int mission = 0;  // or the K-th free mission offered
+    };
+    struct Options {
+        std::vector<Run> runs;
+        Console::Config console;
+        double timeLimit = 600;  // game seconds a run may take
+        uint32_t seed = 1;
+        std::function<bool()> interrupted;
+    };
+    struct Result {
+        Run run;
+        bool won = false;
+        double gameSeconds = 0;
+        std::string how;
+    };
+
+    static std::string name(const Run& r);  // "level 3", "free mission 2"
+    // What the level selection sets before the gameplay scene loads: console lines.
+    static std::vector<std::string> setup(const Run& r);
+
+    // One run being played: step() before each frame, while it returns true.
+    class Game {
+      public:
+        Game(const Run& r, const Options& o);
+        ~Game();
+        bool step();
+        const Result& result() const { return res_; }
+
+      private:
+        const Options& o_;
+        std::unique_ptr<Bot> bot_;
+        double start_;
+        Result res_;
+    };
+
+    // Headless, back to back. The process's exit code: 0 when every run was won.
+    static int runAll(const Options& o, std::ostream& out, std::vector<Result>* results = nullptr);
+    static void print(const Result& r, std::ostream& out);
+};
+
+}  // namespace sky

@@ -1,0 +1,346 @@
+#include "app/Bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/console/ConsolePath.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/Input.h"
+#include "platform/engine/core/Math.h"
+#include "platform/engine/core/Scene.h"
+#include "platform/engine/core/Time.h"
+#include "platform/engine/nav/Nav.h"
+#include "platform/engine/physics/Physics.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/UiSystem.h"
+#include "platform/kits/character/Character.h"
+
+namespace sky {
+
+namespace {
+
+constexpr float kReach = 1.9f;         // centre to centre: the strike's trigger meets the enemy's body
+constexpr float kStrikeEvery = 0.75f;  // a little over the strike's 0.7 s
+constexpr float kRepath = 0.5f;        // seconds between two path queries to a still target
+constexpr float kCorner = 0.45f;       // a path corner nearer than this is passed
+constexpr float kStuckTime = 2.5f;     // no progress for this long: jump and sidestep
+constexpr float kUnstickTime = 0.8f;   // backing off an obstacle
+constexpr float kHigh = 6.f;           // a target this far above is out of walking reach
+constexpr float kAimUp = -38.f;        // the camera's pitch when firing the rope up a wall
+
+float wrap180(float a) {
+    while (a > 180) a -= 360;
+    while (a < -180) a += 360;
+    return a;
+}
+
+Vec3 flat(Vec3 v) {
+    return Vec3(v.x, 0, v.z);
+}
+
+// A reflected field of a component, by name (the bot reads game components it does not link against).
+bool fieldOf(const Component& c, const char* name, Value& v) {
+    const FieldInfo* f = c.classInfo().field(name);
+    if (!f) return false;
+    v = f->get(const_cast<Component*>(&c));
+    return true;
+}
+
+bool boolField(const Component& c, const char* name) {
+    Value v;
+    return fieldOf(c, name, v) && v.kind() == Value::Kind::Bool && v.asBool();
+}
+
+Object* refField(const Component& c, const char* name) {
+    Value v;
+    if (!fieldOf(c, name, v) || v.kind() != Value::Kind::Ref) return nullptr;
+    return dynamic_cast<Object*>(Registry::get(v.asRef()));
+}
+
+std::vector<Component*> all(Scene& s, const char* cls) {
+    const ClassInfo* c = ClassInfo::find(cls);
+    return c ? s.findAll(*c, false) : std::vector<Component*>{};
+}
+
+}  // namespace
+
+Bot::Bot(int mission, uint32_t seed) : mission_(mission), rng_(seed ? seed : 1) {}
+
+bool Bot::read(const std::string& path, Value& v) const {
+    std::string err;
+    return ConsolePath::evaluate(path, v, err);
+}
+
+bool Bot::readBool(const std::string& path) const {
+    Value v;
+    return read(path, v) && v.kind() == Value::Kind::Bool && v.asBool();
+}
+
+void Bot::letGo() {
+    Input::setAxis("Horizontal", 0);
+    Input::setAxis("Vertical", 0);
+    Input::setAxis("Mouse X1", 0);
+    Input::setAxis("Mouse Y1", 0);
+    Input::setButton("A", false);
+    Input::setButton("kick", false);
+    Input::setButton("grab", false);
+}
+
+bool Bot::tapWidget(Scene& s, Object& widget) {
+    if (fingerUp_ >= 0) return false;  // one finger, one tap at a time
+    Vec2 tl, br;
+    if (!UiSystem::screenRect(widget, Canvas::kReference, tl, br)) return false;
+    fingerAt_ = (tl + br) * 0.5f;
+    s.system<UiSystem>().pointerDown(kFinger, fingerAt_, Canvas::kReference);
+    fingerUp_ = Time::frameCount() + 1;
+    return true;
+}
+
+void Bot::judge(Scene&) {
+    if (readBool("GamePlayManager.levelCompletePanel.active")) {
+        state_ = State::Won;
+        reason_ = "won";
+        return;
+    }
+    if (readBool("GameConstants.isLevelFail") || readBool("GamePlayManager.levelFailPanel.active")) {
+        state_ = State::Lost;
+        Value h;
+        reason_ = read("HeroController.health", h) && h.asInt() <= 0 ? "lost: the hero died"
+                                                                     : "lost: the level failed";
+    }
+}
+
+void Bot::think(Scene& s) {
+    if (fingerUp_ >= 0 && Time::frameCount() >= fingerUp_) {
+        s.system<UiSystem>().pointerUp(kFinger, fingerAt_, Canvas::kReference);
+        fingerUp_ = -1;
+    }
+    if (state_ != State::Playing) return;
+    judge(s);
+    if (state_ != State::Playing) {
+        letGo();
+        return;
+    }
+    if (!hero_) hero_ = Handle<Object>(dynamic_cast<Object*>(s.findId("player")));
+    Object* hero = hero_.get();
+    if (!hero) return;
+    // The briefing (and any message) first: its OK.
+    if (readBool("#dialog.activeInHierarchy")) {
+        letGo();
+        if (Object* ok = dynamic_cast<Object*>(s.findId("dialogOkBtn"))) tapWidget(s, *ok);
+        return;
+    }
+    // A free mission: to the chosen offer, and accept it.
+    if (mission_ > 0 && !accepted_) {
+        Object* starter = pickOffer(s);
+        if (!starter) {
+            state_ = State::Lost;
+            reason_ = "lost: no free mission " + std::to_string(mission_) + " is offered";
+            return;
+        }
+        const Component* ms = starter->getComponent(*ClassInfo::find("MissionStarter"));
+        Object* panel = ms ? refField(*ms, "missionBoxPanel") : nullptr;
+        if (panel && panel->activeInHierarchy()) {
+            letGo();
+            if (Object* accept = panel->findChild("AcceptButton"); accept && tapWidget(s, *accept))
+                accepted_ = true;
+            return;
+        }
+        goTo(s, starter->position(), 0.5f);
+        return;
+    }
+    if (Object* enemy = pickEnemy(s)) {
+        fight(s, *enemy);
+        return;
+    }
+    // Nobody to fight: where the arrow points.
+    Value t;
+    if (read("#arrow.MyLookAt.target.position", t) && t.kind() == Value::Kind::Vec3) {
+        goTo(s, t.asVec3(), 0.5f);
+        return;
+    }
+    letGo();
+}
+
+Object* Bot::pickOffer(Scene& s) {
+    if (Object* o = offer_.get(); o && o->activeInHierarchy()) return o;
+    int k = 0;
+    for (Component* c : all(s, "MissionStarter")) {
+        if (!c->object().activeInHierarchy()) continue;
+        if (++k == mission_) {
+            offer_ = Handle<Object>(c->object());
+            return &c->object();
+        }
+    }
+    return nullptr;
+}
+
+Object* Bot::pickEnemy(Scene& s) {
+    const Object* hero = hero_.get();
+    Object* best = nullptr;
+    float bestD = 1e9f;
+    for (const char* cls : {"EnemyBrawler", "RobotController"}) {
+        for (Component* c : all(s, cls)) {
+            Object& o = c->object();
+            if (!o.activeInHierarchy() || boolField(*c, "isDead")) continue;
+            const float d = glm::distance(o.position(), hero->position());
+            if (d < bestD) {
+                bestD = d;
+                best = &o;
+            }
+        }
+    }
+    return best;
+}
+
+void Bot::fight(Scene& s, Object& enemy) {
+    Object& hero = *hero_.get();
+    const Vec3 to = enemy.position() - hero.position();
+    const float d = glm::length(flat(to));
+    if (d > kReach || std::abs(to.y) > 2.5f) {
+        goTo(s, enemy.position(), kReach * 0.8f);
+        return;
+    }
+    // In reach: face it, stand, strike; a kick between strikes.
+    steer(Vec3(0));
+    look(std::atan2(to.x, to.z) * kRad2Deg, 10);
+    const double now = Time::timeExact();
+    Input::setButton("A", false);
+    Input::setButton("kick", false);
+    if (now >= strikeAt_) {
+        Input::tapButton((strikes_++ % 3 == 2) ? "kick" : "A");
+        strikeAt_ = now + kStrikeEvery;
+    }
+}
+
+bool Bot::goTo(Scene& s, Vec3 target, float near) {
+    Object& hero = *hero_.get();
+    const Vec3 at = hero.position();
+    const double now = Time::timeExact();
+    if (climb_ || (target.y - at.y > kHigh && climbTowards(s, target))) {
+        if (climbTowards(s, target)) return false;
+    }
+    if (glm::length(flat(target - at)) <= near) {
+        steer(Vec3(0));
+        return true;
+    }
+    // A fresh path when the target has moved, now and then, or when the last one ran out.
+    if (glm::distance(target, pathGoal_) > 1.5f || now - pathAt_ > kRepath * 4 || path_.corners.size() < 2) {
+        if (now - pathAt_ > kRepath || glm::distance(target, pathGoal_) > 1.5f) {
+            // From his feet to the mesh under (or near) the target: the arrow may point at a beacon
+            // high over its spot.
+            NavHit feet, end;
+            const Vec3 from = Nav::samplePosition(at - Vec3(0, 1, 0), 3, feet) ? feet.position : at;
+            const Vec3 to = Nav::samplePosition(target, 12, end) ? end.position : target;
+            NavPath p;
+            if (Nav::calculatePath(from, to, p) && p.status != NavPath::Status::Invalid)
+                path_ = p;
+            else
+                path_.corners = {at, target};
+            pathGoal_ = target;
+            pathAt_ = now;
+        }
+    }
+    Vec3 next = target;
+    for (const Vec3& c : path_.corners)
+        if (glm::length(flat(c - at)) > kCorner) {
+            next = c;
+            break;
+        }
+    // The first corner still ahead; corners behind are dropped.
+    while (path_.corners.size() > 1 && glm::length(flat(path_.corners.front() - at)) <= kCorner)
+        path_.corners.erase(path_.corners.begin());
+    Vec3 dir = flat(next - at);
+    if (glm::length(dir) < 1e-3f) dir = flat(target - at);
+    // Stuck against something: back off to one side for a moment, with a jump, then try again.
+    if (glm::distance(at, lastPos_) > 1.f) {
+        lastPos_ = at;
+        progressAt_ = now;
+    } else if (now - progressAt_ > kStuckTime && now >= unstickUntil_) {
+        rng_ = rng_ * 1664525u + 1013904223u;
+        unstickSide_ = (rng_ >> 16) & 1 ? 1.f : -1.f;
+        unstickUntil_ = now + kUnstickTime;
+        progressAt_ = now + kUnstickTime;
+        Input::tapButton("A");
+        pathAt_ = -1;
+    }
+    if (now < unstickUntil_ && glm::length(dir) > 1e-3f) {
+        const Vec3 d = glm::normalize(dir);
+        dir = -d + Vec3(d.z, 0, -d.x) * unstickSide_;
+    }
+    steer(dir);
+    look(std::atan2(dir.x, dir.z) * kRad2Deg, 12);
+    return false;
+}
+
+bool Bot::climbTowards(Scene& s, Vec3 target) {
+    Object& hero = *hero_.get();
+    const Component* rope = hero.getComponent(*ClassInfo::find("GrapplingHook"));
+    if (!rope) return false;
+    const bool flying = boolField(*rope, "isFlying");
+    const bool crawling = boolField(*rope, "flyCheck");
+    const double now = Time::timeExact();
+    if (climb_ == 2) {
+        if (flying || crawling || now - climbAt_ < 1.5) {
+            steer(Vec3(0));
+            Input::setAxis("Mouse X1", 0);
+            Input::setAxis("Mouse Y1", crawling ? 1.f : 0.f);  // up the wall, over the edge
+            return true;
+        }
+        Input::setAxis("Mouse Y1", 0);
+        climb_ = 0;
+        // On top (or fallen back): walk on from here.
+        if (target.y - hero.position().y > kHigh) climbAt_ = now;
+        return false;
+    }
+    // Aim at the wall between the hero and the target, as high as the camera looks, and fire.
+    const Vec3 to = flat(target - hero.position());
+    if (glm::length(to) < 1e-3f) return false;
+    const float yaw = std::atan2(to.x, to.z) * kRad2Deg;
+    const Component* camC = nullptr;
+    for (Component* c : all(s, "FollowCamera")) camC = c;
+    const auto* cam = dynamic_cast<const FollowCamera*>(camC);
+    if (!cam) return false;
+    climb_ = 1;
+    steer(Vec3(0));
+    look(yaw, kAimUp);
+    if (std::abs(wrap180(cam->yaw - yaw)) < 1.5f &&
+        std::abs(cam->pitch - std::max(kAimUp, cam->minPitch)) < 1.5f) {
+        Input::tapButton("grab");
+        climb_ = 2;
+        climbAt_ = now;
+    }
+    return true;
+}
+
+void Bot::steer(Vec3 direction) {
+    float x = 0, y = 0;
+    const float len = glm::length(direction);
+    Scene* s = hero_ ? &hero_->scene() : nullptr;
+    const Object* camObj = s ? dynamic_cast<Object*>(s->findId("mainCam")) : nullptr;
+    if (len > 1e-3f && camObj) {
+        Vec3 f = flat(camObj->forward());
+        if (glm::length(f) < 1e-3f) f = Vec3(0, 0, 1);
+        f = glm::normalize(f);
+        const Vec3 right(f.z, 0, -f.x);
+        const Vec3 d = direction / len;
+        x = glm::dot(d, right);
+        y = glm::dot(d, f);
+    }
+    Input::setAxis("Horizontal", x);
+    Input::setAxis("Vertical", y);
+}
+
+void Bot::look(float yaw, float pitch) {
+    Scene* s = hero_ ? &hero_->scene() : nullptr;
+    if (!s) return;
+    const FollowCamera* cam = nullptr;
+    for (Component* c : all(*s, "FollowCamera")) cam = dynamic_cast<const FollowCamera*>(c);
+    if (!cam || cam->lookSpeed <= 0) return;
+    // A drag of the empty screen, as a finger would: at most a quarter turn's worth a frame.
+    const float dy = std::clamp(wrap180(yaw - cam->yaw), -20.f, 20.f);
+    const float dp = std::clamp(std::clamp(pitch, cam->minPitch, cam->maxPitch) - cam->pitch, -20.f, 20.f);
+    Input::movePointer(Vec2(dy / cam->lookSpeed, -dp / cam->lookSpeed));
+}
+
+}  // namespace sky
