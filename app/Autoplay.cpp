@@ -59,20 +59,41 @@ bool Autoplay::Game::step() {
 }
 
 int Autoplay::runAll(const Options& o, std::ostream& out, std::vector<Result>* results) {
+    constexpr int kTries = 3;
     Console console(o.console);
     int lost = 0;
     for (const Run& run : o.runs) {
+        // A story level is reached as a player reaches it: from a fresh start, every level before it
+        // played in one session (the coins they pay buy what the later ones need).
+        std::vector<Run> plays;
+        if (run.mission > 0)
+            plays.push_back(run);
+        else
+            for (int n = 1; n <= run.level; ++n) plays.push_back({n, 0});
         console.start();
-        std::string failed;
-        std::vector<std::string> lines = setup(run);
-        lines.push_back("load GamePlay");  // as a tap on a level loads it
-        for (const std::string& line : lines)
-            if (const Console::Reply r = console.execute(line); !r.ok && failed.empty()) failed = r.text;
-        Result res{run, false, 0, "not started: " + failed};
-        if (failed.empty()) {
-            Game game(run, o);
-            while (game.step()) console.runFrames(1);
-            res = game.result();
+        Result res{run, false, 0, ""};
+        for (const Run& play : plays) {
+            // A lost level is played again, as a player taps Restart: up to kTries times.
+            for (int attempt = 1; attempt <= kTries; ++attempt) {
+                std::string failed;
+                std::vector<std::string> lines = setup(play);
+                lines.push_back("load GamePlay");  // as a tap on the level, Continue or Restart loads it
+                for (const std::string& line : lines)
+                    if (const Console::Reply r = console.execute(line); !r.ok && failed.empty())
+                        failed = r.text;
+                res = Result{play, false, 0, "not started: " + failed};
+                if (failed.empty()) {
+                    Game game(play, o);
+                    while (game.step()) console.runFrames(1);
+                    res = game.result();
+                }
+                if (res.won || !failed.empty() || (o.interrupted && o.interrupted())) break;
+                if (attempt < kTries) print(res, out);
+            }
+            // A level on the way that stays lost is left behind (the coins it would have paid with it).
+            if ((play.level != run.level || play.mission != run.mission) && (o.everyPlay || !res.won))
+                print(res, out);
+            if (o.interrupted && o.interrupted()) break;
         }
         if (!res.won) ++lost;
         print(res, out);

@@ -1,9 +1,11 @@
 #pragma once
 // Autoplay: `skyhook autoplay`, the bots that play the game to its ends. Each run is one story level or one
-// free mission from a fresh application start (the mode and level chosen as the level selection would,
-// then the gameplay scene loaded), played by a Bot through the player's own inputs, headless and fast
-// (frames back to back) unless a window is asked for, until it is won or lost or the game time runs out.
-// Prints a line a run: what was played, how it ended, and the game time it took.
+// free mission from a fresh application start: a story level as a player reaches it, every level before it
+// played first in the same session (the mode and level chosen as the level selection would, then the gameplay
+// scene loaded); a free mission in a fresh free mode. A Bot plays through the player's own inputs,
+// headless and fast (frames back to back) unless a window is asked for, until it is won or lost or the
+// game time runs out; a lost level is played again, up to three times, as a player restarts it. Prints a
+// line a run (and one for each lost try): what was played, how it ended, and the game time it took.
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -28,6 +30,7 @@ class Autoplay {
         Console::Config console;
         double timeLimit = 600;  // game seconds a run may take
         uint32_t seed = 1;
+        bool everyPlay = false;  // also print the levels played on the way to a run's level
         std::function<bool()> interrupted;
     };
     struct Result {

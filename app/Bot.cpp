@@ -25,7 +25,11 @@ constexpr float kRepath = 0.5f;        // seconds between two path queries to a 
 constexpr float kCorner = 0.45f;       // a path corner nearer than this is passed
 constexpr float kStuckTime = 2.5f;     // no progress for this long: jump and sidestep
 constexpr float kUnstickTime = 0.8f;   // backing off an obstacle
-constexpr float kHigh = 6.f;           // a target this far above is out of walking reach
+constexpr float kHigh = 6.f;
+constexpr float kCastRange = 9.f;      // a ranged power is cast from about this far
+constexpr float kEdge = 0.25f;         // the stick while casting: slow steps that keep him facing the target
+constexpr int kSnowPowerPrice = 5000;  // the shop's cheapest ranged power           // a target this
+                                       // far above is out of walking reach
 constexpr float kAimUp = -38.f;        // the camera's pitch when firing the rope up a wall
 
 float wrap180(float a) {
@@ -149,7 +153,14 @@ void Bot::think(Scene& s) {
         goTo(s, starter->position(), 0.5f);
         return;
     }
-    if (Object* enemy = pickEnemy(s)) {
+    // No ranged power yet and the coins for one: the power shop first, before anyone has seen him (robots
+    // and the kit's fighters take no strike).
+    if (mission_ == 0 && (shopping_ || (!usablePower(s, false) && canBuyPower()))) {
+        shop(s);
+        if (shopping_) return;
+    }
+    bool onlyOthers = false;
+    if (Object* enemy = pickEnemy(s, onlyOthers)) {
         fight(s, *enemy);
         return;
     }
@@ -175,28 +186,86 @@ Object* Bot::pickOffer(Scene& s) {
     return nullptr;
 }
 
-Object* Bot::pickEnemy(Scene& s) {
+Object* Bot::pickEnemy(Scene& s, bool& onlyOthers) {
     const Object* hero = hero_.get();
-    Object* best = nullptr;
-    float bestD = 1e9f;
-    for (const char* cls : {"EnemyBrawler", "RobotController"}) {
+    // The nearest one a strike hurts (a brawler) first, unless a ranged power hurts them all.
+    const bool ranged = usablePower(s, false) != nullptr;
+    Object* best[2] = {nullptr, nullptr};  // [0] struck by "A", [1] the others
+    float bestD[2] = {1e9f, 1e9f};
+    for (const char* cls : {"EnemyBrawler", "RobotController", "AiCharacter"}) {
         for (Component* c : all(s, cls)) {
             Object& o = c->object();
-            if (!o.activeInHierarchy() || boolField(*c, "isDead")) continue;
+            if (!o.activeInHierarchy() || boolField(*c, "isDead") || boolField(*c, "dead")) continue;
+            const int k = ranged || o.compareTag("Enemy") ? 0 : 1;
             const float d = glm::distance(o.position(), hero->position());
-            if (d < bestD) {
-                bestD = d;
-                best = &o;
+            if (d < bestD[k]) {
+                bestD[k] = d;
+                best[k] = &o;
             }
         }
     }
-    return best;
+    onlyOthers = !best[0] && best[1];
+    return best[0] ? best[0] : best[1];
+}
+
+bool Bot::canBuyPower() const {
+    Value power, coins;
+    return read("GameConstants.activePower", power) && power.asInt() != 2 && power.asInt() != 3 &&
+           power.asInt() != 4 && read("prefs.currency", coins) && coins.kind() == Value::Kind::Int &&
+           coins.asInt() >= kSnowPowerPrice;
+}
+
+// The power shop as a player goes through it: to its entrance, Yes, on to the snow power, unlock it,
+// OK, and choose it (the shop closes and the power's button shows).
+void Bot::shop(Scene& s) {
+    shopping_ = true;
+    auto byId = [&](const char* id) { return dynamic_cast<Object*>(s.findId(id)); };
+    auto shown = [&](const char* id) {
+        Object* o = byId(id);
+        return o && o->activeInHierarchy() ? o : nullptr;
+    };
+    Value power;
+    if (read("GameConstants.activePower", power) && power.asInt() == 2 && !shown("storePowerPanel")) {
+        shopping_ = false;
+        return;
+    }
+    letGo();
+    if (shown("storePowerPanel")) {
+        Value name;
+        if (Object* ok = shown("storePowerDialog") ? byId("storePowerDialogOkBtn") : nullptr)
+            tapWidget(s, *ok);
+        else if (read("#storePowerName.text", name) && name.kind() == Value::Kind::String &&
+                 name.asString() != "Snow Power")
+            tapWidget(s, *byId("storePowerNextBtn"));
+        else if (shown("storePowerLockImg"))
+            tapWidget(s, *byId("storePowerUnlockBtn"));
+        else if (Object* select = byId("storePowerSelectBtn"))
+            tapWidget(s, *select);
+        return;
+    }
+    if (shown("powerQuestion")) {
+        if (Object* yes = byId("powerYesBtn")) tapWidget(s, *yes);
+        return;
+    }
+    if (const Object* entrance = byId("powerShop")) goTo(s, entrance->position(), 0.5f);
 }
 
 void Bot::fight(Scene& s, Object& enemy) {
     Object& hero = *hero_.get();
     const Vec3 to = enemy.position() - hero.position();
     const float d = glm::length(flat(to));
+    // Robots and the kit's fighters take no strike: a ranged power, edging towards them so he faces them.
+    if (!enemy.compareTag("Enemy")) {
+        const bool ranged = usablePower(s, false) != nullptr;
+        if (ranged && d < kCastRange && std::abs(to.y) < 2.5f) {
+            steer(flat(to) * (kEdge / std::max(d, 1e-3f)));
+            look(std::atan2(to.x, to.z) * kRad2Deg, 10);
+            if (Object* power = usablePower(s, true)) tapWidget(s, *power);
+            return;
+        }
+        goTo(s, enemy.position(), ranged ? kCastRange * 0.7f : kReach * 0.8f);
+        return;
+    }
     if (d > kReach || std::abs(to.y) > 2.5f) {
         goTo(s, enemy.position(), kReach * 0.8f);
         return;
@@ -211,6 +280,17 @@ void Bot::fight(Scene& s, Object& enemy) {
         Input::tapButton((strikes_++ % 3 == 2) ? "kick" : "A");
         strikeAt_ = now + kStrikeEvery;
     }
+}
+
+Object* Bot::usablePower(Scene&, bool ready) {
+    for (const char* btn : {"haduKinBtn", "fireFromAboveBtn", "electroKinBtn"}) {
+        const std::string path = std::string("GamePlayManager.") + btn;
+        Value v;
+        if (readBool(path + ".activeInHierarchy") && (!ready || readBool(path + ".interactable")) &&
+            read(path, v) && v.kind() == Value::Kind::Ref)
+            if (Object* o = dynamic_cast<Object*>(Registry::get(v.asRef()))) return o;
+    }
+    return nullptr;
 }
 
 bool Bot::goTo(Scene& s, Vec3 target, float near) {

@@ -7,9 +7,11 @@
 //
 // What it does, in order of need: answers the briefing; in a free mission walks into the chosen offer and
 // accepts it; fights the nearest enemy standing (walks up, strikes with "A" in reach, kicks between
-// strikes); with no enemy left, walks where the objective arrow points (the injured, the hospital, a
-// finish line). It walks by the navigation mesh's paths; a target high above (a roof) it reaches by rope,
-// fired up the wall in front of it, then crawls over the edge.
+// strikes; robots and the kit's fighters, which no strike hurts, with a ranged power: without one it buys
+// the snow power at the city's power shop once the coins are there); with no enemy left, walks where the
+// objective arrow points (the injured, the hospital, a finish line). It walks by the navigation mesh's paths;
+// a target high above (a roof) it reaches by rope, fired up the wall in front of it, then crawls over the
+// edge.
 #include <cstdint>
 #include <string>
 
@@ -40,8 +42,11 @@ class Bot {
     bool readBool(const std::string& path) const;
     bool tapWidget(Scene& s, Object& widget);  // a finger down this frame, up the next
     void judge(Scene& s);
-    Object* pickEnemy(Scene& s);
+    Object* pickEnemy(Scene& s, bool& onlyOthers);  // onlyOthers: none left that a strike hurts
+    bool canBuyPower() const;
+    void shop(Scene& s);
     Object* pickOffer(Scene& s);
+    Object* usablePower(Scene& s, bool ready);     // a ranged power's button shown (ready: and not locked)
     bool goTo(Scene& s, Vec3 target, float near);  // whether it is there
     bool climbTowards(Scene& s, Vec3 target);      // by rope; false when it cannot start
     void steer(Vec3 direction);                    // world direction, through the camera's axes
@@ -55,6 +60,7 @@ class Bot {
     Handle<Object> hero_;
     Handle<Object> offer_;  // the free mission's starter
     bool accepted_ = false;
+    bool shopping_ = false;
     NavPath path_;
     Vec3 pathGoal_{1e9f};
     double pathAt_ = -1;

@@ -347,7 +347,8 @@ int runAutoplay(const Options& o, const std::vector<int>& levels, const std::vec
     for (int n : levels) ao.runs.push_back({n, 0});
     for (int k : missions) ao.runs.push_back({0, k});
     if (all || ao.runs.empty()) {
-        for (int n = 1; n <= 13; ++n) ao.runs.push_back({n, 0});
+        ao.runs.push_back({13, 0});  // every level on the way, each printed
+        ao.everyPlay = true;
         for (int k = 1; k <= 3; ++k) ao.runs.push_back({0, k});
     }
     if (window) return watchAutoplay(o, ao);
