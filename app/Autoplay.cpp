@@ -26,6 +26,14 @@ std::vector<std::string> Autoplay::setup(const Run& r) {
             "set GameConstants.activeLevel = " + std::to_string(r.mission > 0 ? 0 : r.level)};
 }
 
+std::vector<std::string> Autoplay::save(int level) {
+    // Each level before it paid its reward once (200 coins a level number, level 13 nothing).
+    int coins = 0;
+    for (int n = 1; n < level && n <= 12; ++n) coins += 200 * n;
+    return {"prefs.set unlockedLevels " + std::to_string(level),
+            "prefs.set currency " + std::to_string(coins)};
+}
+
 Autoplay::Game::Game(const Run& r, const Options& o)
     : o_(o),
       bot_(std::make_unique<Bot>(r.mission, o.seed)),
@@ -63,19 +71,23 @@ int Autoplay::runAll(const Options& o, std::ostream& out, std::vector<Result>* r
     Console console(o.console);
     int lost = 0;
     for (const Run& run : o.runs) {
-        // A story level is reached as a player reaches it: from a fresh start, every level before it
-        // played in one session (the coins they pay buy what the later ones need).
+        // In the story run a level is reached as a player reaches it: every level before it played in one
+        // session from an empty save (the coins they pay buy what the later ones need). Otherwise it starts
+        // from the save those levels leave.
         std::vector<Run> plays;
-        if (run.mission > 0)
+        if (run.mission > 0 || !o.story)
             plays.push_back(run);
         else
             for (int n = 1; n <= run.level; ++n) plays.push_back({n, 0});
         console.start();
         Result res{run, false, 0, ""};
+        std::string failed;
+        if (run.mission == 0 && !o.story)
+            for (const std::string& line : save(run.level))
+                if (const Console::Reply r = console.execute(line); !r.ok && failed.empty()) failed = r.text;
         for (const Run& play : plays) {
             // A lost level is played again, as a player taps Restart: up to kTries times.
             for (int attempt = 1; attempt <= kTries; ++attempt) {
-                std::string failed;
                 std::vector<std::string> lines = setup(play);
                 lines.push_back("load GamePlay");  // as a tap on the level, Continue or Restart loads it
                 for (const std::string& line : lines)
@@ -91,7 +103,7 @@ int Autoplay::runAll(const Options& o, std::ostream& out, std::vector<Result>* r
                 if (attempt < kTries) print(res, out);
             }
             // A level on the way that stays lost is left behind (the coins it would have paid with it).
-            if ((play.level != run.level || play.mission != run.mission) && (o.everyPlay || !res.won))
+            if ((play.level != run.level || play.mission != run.mission) && (o.story || !res.won))
                 print(res, out);
             if (o.interrupted && o.interrupted()) break;
         }

@@ -1,11 +1,13 @@
 #pragma once
 // Autoplay: `skyhook autoplay`, the bots that play the game to its ends. Each run is one story level or one
-// free mission from a fresh application start: a story level as a player reaches it, every level before it
-// played first in the same session (the mode and level chosen as the level selection would, then the gameplay
-// scene loaded); a free mission in a fresh free mode. A Bot plays through the player's own inputs,
-// headless and fast (frames back to back) unless a window is asked for, until it is won or lost or the
-// game time runs out; a lost level is played again, up to three times, as a player restarts it. Prints a
-// line a run (and one for each lost try): what was played, how it ended, and the game time it took.
+// free mission from a fresh application start. A story level N starts with the save a player has when it
+// first opens: levels 1 to N - 1 won once each, their coins paid and level N unlocked (the mode and level
+// chosen as the level selection would, then the gameplay scene loaded); the story run instead plays every
+// level from an empty save in one session, as a player goes through them. A free mission is played in a
+// fresh free mode. A Bot plays through the player's own inputs, headless and fast (frames back to back)
+// unless a window is asked for, until it is won or lost or the game time runs out; a lost level is played
+// again, up to three times, as a player restarts it. Prints a line a run (and one for each lost try): what
+// was played, how it ended, and the game time it took.
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -30,7 +32,7 @@ class Autoplay {
         Console::Config console;
         double timeLimit = 600;  // game seconds a run may take
         uint32_t seed = 1;
-        bool everyPlay = false;  // also print the levels played on the way to a run's level
+        bool story = false;  // a level is reached by playing every level before it from an empty save
         std::function<bool()> interrupted;
     };
     struct Result {
@@ -43,6 +45,8 @@ class Autoplay {
     static std::string name(const Run& r);  // "level 3", "free mission 2"
     // What the level selection sets before the gameplay scene loads: console lines.
     static std::vector<std::string> setup(const Run& r);
+    // The stored progress a player has when story level n first opens: console lines.
+    static std::vector<std::string> save(int level);
 
     // One run being played: step() before each frame, while it returns true.
     class Game {

@@ -25,11 +25,10 @@ constexpr float kRepath = 0.5f;        // seconds between two path queries to a 
 constexpr float kCorner = 0.45f;       // a path corner nearer than this is passed
 constexpr float kStuckTime = 2.5f;     // no progress for this long: jump and sidestep
 constexpr float kUnstickTime = 0.8f;   // backing off an obstacle
-constexpr float kHigh = 6.f;
+constexpr float kHigh = 6.f;           // a target this far above is out of walking reach
 constexpr float kCastRange = 9.f;      // a ranged power is cast from about this far
 constexpr float kEdge = 0.25f;         // the stick while casting: slow steps that keep him facing the target
-constexpr int kSnowPowerPrice = 5000;  // the shop's cheapest ranged power           // a target this
-                                       // far above is out of walking reach
+constexpr int kSnowPowerPrice = 5000;  // the shop's cheapest ranged power
 constexpr float kAimUp = -38.f;        // the camera's pitch when firing the rope up a wall
 
 float wrap180(float a) {

@@ -3,7 +3,7 @@
 //   skyhook [OPTIONS]                  play: in a window when there is a display, else headless
 //   skyhook script FILE... [OPTIONS]   run each script from a fresh start; "N passed, M failed"
 //   skyhook console [OPTIONS]          one command a line from standard input
-//   skyhook autoplay [--level N] [--mission K] [--all]   bots play levels and free missions to their end
+//   skyhook autoplay [--level N] [--mission K] [--story] [--all]   bots play levels and free missions
 #include <signal.h>
 #include <unistd.h>
 
@@ -316,6 +316,8 @@ int watchAutoplay(const Options& o, const Autoplay::Options& ao) {
     std::unique_ptr<Autoplay::Game> game;
     Autoplay::Result result{run, false, 0, "lost: the window was closed"};
     w.onStarted = [&](Console& c) {
+        if (run.mission == 0 && !ao.story)
+            for (const std::string& line : Autoplay::save(run.level)) c.execute(line);
         for (const std::string& line : Autoplay::setup(run)) c.execute(line);
     };
     w.beforeFrame = [&] {
@@ -338,19 +340,19 @@ int watchAutoplay(const Options& o, const Autoplay::Options& ao) {
 }
 
 int runAutoplay(const Options& o, const std::vector<int>& levels, const std::vector<int>& missions, bool all,
-                double timeLimit, bool window) {
+                bool story, double timeLimit, bool window) {
     Autoplay::Options ao;
     ao.console = consoleConfig(o);
     ao.seed = o.seed.value_or(1);
     ao.timeLimit = timeLimit;
     ao.interrupted = [] { return gStop != 0; };
+    ao.story = story || all || (levels.empty() && missions.empty());
     for (int n : levels) ao.runs.push_back({n, 0});
     for (int k : missions) ao.runs.push_back({0, k});
-    if (all || ao.runs.empty()) {
-        ao.runs.push_back({13, 0});  // every level on the way, each printed
-        ao.everyPlay = true;
+    if (ao.story && levels.empty())
+        ao.runs.insert(ao.runs.begin(), Autoplay::Run{13, 0});  // every level, each printed
+    if (all || (levels.empty() && missions.empty()))
         for (int k = 1; k <= 3; ++k) ao.runs.push_back({0, k});
-    }
     if (window) return watchAutoplay(o, ao);
     return Autoplay::runAll(ao, std::cout);
 }
@@ -418,7 +420,11 @@ int main(int argc, char** argv) {
     autoplay->add_option("--mission", missions, "The K-th free mission offered; may be given more than once")
         ->check(within(1, 100, "missions", true));
     autoplay->add_flag("--all", all,
-                       "Every story level and the first three free missions (also without options)");
+                       "The story run and the first three free missions (also without options)");
+    bool story = false;
+    autoplay->add_flag("--story", story,
+                       "Every level up to the one given (else 13) played in one session from an empty save; "
+                       "without it a level starts from the save the levels before it leave");
     bool window = false;
     autoplay->add_flag("--window", window,
                        "Play the first run in a window, at the game's own pace, to watch it");
@@ -433,6 +439,6 @@ int main(int argc, char** argv) {
     catchStopSignals();
     if (*script) return runScripts(o);
     if (*console) return runConsole(o);
-    if (*autoplay) return runAutoplay(o, levels, missions, all, timeLimit, window);
+    if (*autoplay) return runAutoplay(o, levels, missions, all, story, timeLimit, window);
     return play(o);
 }

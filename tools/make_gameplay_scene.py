@@ -226,14 +226,15 @@ def levels():
 
 MISSION_PLACES = city_map.MISSION_PLACES
 # The free missions: (mission number, whose kill target is the number of enemies, where they stand, what
-# the offer says). At least seven: the loader places the first seven, later ones come one by one.
+# the offer says). At least seven: the loader places the first seven, later ones come one by one. Their
+# places are on the sidewalks, clear of the blocks' buildings.
 FREE_MISSIONS = [
     (1, (-100, 0, 60), "Punk", "Two punks are robbing a shop. Beat them!"),
-    (3, (100, 0, -60), "Gangster", "Three gangsters guard a van by the towers. Take them down!"),
+    (3, (100, 0, -73.5), "Gangster", "Three gangsters guard a van by the towers. Take them down!"),
     (4, (-150, 0, -30), "IceMonster", "Ice monsters crawled out of the sewers. Stop the three of them!"),
     (6, (20, 0, 140), "Orc", "Four orcs broke into the park. Drive them off!"),
     (7, (-130, 0, 150), "Punk", "Five punks are smashing cars by the hospital. Stop them!"),
-    (10, (20, 0, -190), None, "Thieves are racing to the south avenue. Get there first!"),
+    (10, (20, 0, -168.5), None, "Thieves are racing to the south avenue. Get there first!"),
     (11, (-200, 0, -100), "IceMonster", "Four ice monsters freeze Andiville's streets. Beat them!"),
     (12, (100, 0, 190), "Orc", "Two orcs and their spy drone wait at the north bridge. Take all three down!"),
 ]
