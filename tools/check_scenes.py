@@ -25,6 +25,11 @@ GENERATORS = [
     ("make_enemy_templates.py", "", [f"templates/{k}.json" for k in ENEMY_KINDS]),
     # Pictures: every file it writes in these folders, and the committed folders hold no others.
     ("make_images.py", "", ["sprites/", "textures/"]),
+    ("make_job_templates.py", "templates", ["templates/" + n + ".json" for n in
+                                            ("TaxiPassenger", "BusPassenger", "AmbulancePassenger", "Garbage",
+                                             "PolicePassenger", "TaxiDestination", "BusDestination",
+                                             "HospitalDestination", "GarbageDestination", "PoliceDestination",
+                                             "SchoolBus", "Ambulance", "GarbageTruck", "PoliceCar")]),
     ("make_robots.py", "templates", ["templates/" + n + ".json" for n in
                                      ("RobotRig", "GorillaRig", "Robot", "RobotGorilla", "RobotSentry",
                                                          "SpyDrone", "LaserShot")]),

@@ -439,7 +439,26 @@ def vehicles():
 
 def city_vehicles():
     """Cars parked at the kerb for the hero to drive (scenes/templates/Taxi.json...): one beside his start."""
-    return obj("CityVehicles", copy("Taxi", "Taxi 1", id="taxi1", pos=(5, 0.1, -24)))
+    return obj("CityVehicles", copy("Taxi", "Taxi 1", id="taxi1", pos=(5, 0.1, -24)), *job_vehicles())
+
+
+# Job vehicles parked at the kerb (scenes/templates/, tools/make_job_templates.py): (template, name, id,
+# where, heading). A school bus by the hero's start and one of each kind over the city.
+JOB_VEHICLES = [
+    ("SchoolBus", "School Bus 1", "bus1", (-5, 0.1, -20), 180),
+    ("Ambulance", "Ambulance 1", "ambulance1", (5, 0.1, -40), 0),
+    ("GarbageTruck", "Garbage Truck 1", "garbageTruck1", (-5, 0.1, -44), 180),
+    ("PoliceCar", "Police Car 1", "policeCar1", (5, 0.1, -52), 0),
+    ("Taxi", "Taxi 2", "taxi2", (-77.5, 0.1, 60), 0),
+    ("Ambulance", "Ambulance 2", "ambulance2", (-205, 0.1, 163.5), 90),
+    ("PoliceCar", "Police Car 2", "policeCar2", (83.5, 0.1, -60), 180),
+    ("GarbageTruck", "Garbage Truck 2", "garbageTruck2", (-156.5, 0.1, -100), 0),
+    ("SchoolBus", "School Bus 2", "bus2", (-77.5, 0.1, 120), 0),
+]
+
+
+def job_vehicles():
+    return [copy(t, name, id=i, pos=p, rot=(0, h, 0)) for t, name, i, p, h in JOB_VEHICLES]
 
 
 def tank():
@@ -671,10 +690,7 @@ def main_canvas():
                          size=(110, 110)),
                   text("ObjectiveText", "", id="objectiveTxt", anchor=(0.5, 1), pos=(0, -130), size=(1200, 70),
                        active=False),
-                  text("JobText", "", id="jobTxt", anchor=(0.5, 1), pos=(0, -200), size=(1200, 70), active=False),
-                  obj("JobTimer", id="jobTime", active=False,
-                      comps=[rect((0.5, 1), (0, -270), (260, 70)), comp("Text", text="5:00", fontSize=48),
-                             comp("Timer", text="#jobTime")]),
+                  job_display(),
                   dialog,
                   id="mainCanvas", order=1)
 
@@ -686,6 +702,16 @@ def minimap():
         rect((1, 1), (-40, -40), (260, 260)),
         comp("Minimap", mapSize=2 * city_map.HALF, range=220, follow="#player", color=[1, 1, 1, 0.9]),
         comp("MinimapObjective", arrow="#arrow", minimap="#minimap")])
+
+
+def job_display():
+    """A city job's line and, under it, its clock: both shown while a job runs and hidden with its line."""
+    clock = obj("JobTimer", id="jobTime",
+                comps=[rect((0.5, 0), (0, -10), (260, 70), pivot=(0.5, 1)), comp("Text", text="5:00", fontSize=48),
+                       comp("Timer", text="#jobTime")])
+    line = text("JobText", "", id="jobTxt", anchor=(0.5, 1), pos=(0, -200), size=(1200, 70), active=False)
+    line["children"] = [clock]
+    return line
 
 
 def vehicle_canvases():

@@ -117,6 +117,23 @@ class GamePlayManager : public Component {
     void setCarCameraProperties(float dist, float height, float angle);  // the vehicle camera's framing
     void setCarCameraFraming(Vec3 distHeightAngle);  // the same for the console: (dist, height, angle)
 
+    // ---- city jobs (game/vehicles/GamePlayManagerJobs.cpp)
+    static constexpr int kJobKinds = 5;  // vehicle types 0 taxi, 1 bus, 2 ambulance, 3 garbage, 4 police
+    static constexpr float kJobStartDelay = 3;
+    void startTaxiMission();  // each: the job's first leg 3 s later
+    void startBusMission();
+    void startAmbulanceMission();
+    void startGarbageMission();
+    void startPoliceMission();
+    void startJob(int type);  // the start operation of that vehicle type; other types start nothing
+    void taxiMission();       // each: the first leg, a figure waiting at a random pick-up spot
+    void busMission();
+    void ambulanceMission();
+    void garbageMission();
+    void policeMission();
+    void endMission();  // the job failed: the hero left the vehicle
+    void hideTaxiUI();
+
     // ---- the super powers (game/hero/GamePlayManagerPowers.cpp)
     void loadPowerSystem();  // shows the active power's button
     void showHadukin();      // power 2's cast begins

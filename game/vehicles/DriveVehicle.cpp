@@ -29,10 +29,7 @@ struct Framing {
 };
 constexpr Framing kFramings[] = {{8.5f, 2.5f, 4}, {14, 5, 12},     {11, 4, 10},    {14, 5, 12},
                                  {8.5f, 2.5f, 4}, {8.5f, 2.5f, 4}, {8.5f, 2.5f, 4}};
-// The job each of the first five types offers, by its starting operation.
-constexpr const char* kJobStarts[] = {"startTaxiMission", "startBusMission", "startAmbulanceMission",
-                                      "startGarbageMission", "startPoliceMission"};
-constexpr int kJobTypes = 5;
+constexpr int kJobTypes = GamePlayManager::kJobKinds;  // types 0 to 4 offer a job
 constexpr int kNoSpeedMeterType = 5;
 
 Vec3 level(Vec3 v) {
@@ -156,7 +153,7 @@ void DriveVehicle::seatedHooks(VehicleControl& vc) {
     GamePlayManager* g = gpm_.get();
     const int t = vc.type;
     if (t >= 0 && t < kJobTypes && GameConstants::activeMode == 1 && !isMission) {
-        if (g) g->object().sendMessage(kJobStarts[t]);
+        if (g) g->startJob(t);
         isMission = true;
     }
     if (t == kNoSpeedMeterType) GameConstants::hideSpeedMeter = true;
@@ -200,7 +197,7 @@ void DriveVehicle::exitHooks(VehicleControl& vc) {
     GamePlayManager* g = gpm_.get();
     const int t = vc.type;
     if (t >= 0 && t < kJobTypes && GameConstants::activeMode == 1) {
-        if (g) g->object().sendMessage("endMission");
+        if (g) g->endMission();
         isMission = false;
     }
     if (t == kNoSpeedMeterType) GameConstants::hideSpeedMeter = false;
