@@ -24,6 +24,8 @@ from scene_json import BOX, CYLINDER, SPHERE, comp, dump, obj  # noqa: E402
 
 SIDEWALK_TOP = 0.12
 ROAD_TOP = 0.04
+ZEBRA_AREA = 2  # the navigation area of the zebra crossings (roads are 1, sidewalks and paving 0)
+ZEBRA_BAND = 2.5  # how deep a crossing's stripes reach into the junction from its side, metres
 CROSSING_RISE = 0.02  # a junction's crossings over the roads' own markings, clear of their depth
 NODE_SPACING = 30  # at most this far between two nodes of a way
 BLOCK_MARGIN = 2   # between a sidewalk and the buildings behind it
@@ -242,6 +244,16 @@ def network(roads):
     return obj("RoadNetwork", obj("Ways", *way_objs), obj("Junctions", *junctions))
 
 
+def zebras(name, p, wx, wz):
+    """The crossings' stripes along a junction square's four sides, for the navigation bake only: an area of
+    their own over the road's, so pedestrians (whose paths make the road dear) cross there."""
+    band = ZEBRA_BAND
+    return [obj(f"{name}{side}", pos=vec(p[0] + dx, ROAD_TOP, p[1] + dz),
+                comps=[comp("NavSurface", size=vec(sx, 0, sz), area=ZEBRA_AREA)])
+            for side, dx, dz, sx, sz in (("n", 0, wz / 2 - band / 2, wx, band), ("s", 0, band / 2 - wz / 2, wx, band),
+                                         ("e", wx / 2 - band / 2, 0, band, wz), ("w", band / 2 - wx / 2, 0, band, wz))]
+
+
 def road_surfaces(roads, keep):
     """Asphalt along every line, sidewalks along every way, bridge decks over the river."""
     surfaces, walks = [], []
@@ -279,6 +291,7 @@ def road_surfaces(roads, keep):
         wz = max(ln[4] for ln in roads.lines if ln[0] == "street" and roads.on_line(ln, p))
         surfaces.append(solid(f"Crossing {n + 1}", (p[0], ROAD_TOP + CROSSING_RISE - 0.05, p[1]), (wx, 0.1, wz),
                               "Crossing", nav=None, collider=False))
+        surfaces.extend(zebras(f"Zebra {n + 1}", p, wx, wz))
     decks = []
     for z in L.BRIDGE_STREETS:
         w = L.ROAD_WIDTH / 2 + L.SIDEWALK

@@ -327,3 +327,52 @@ TEST_F(NavAgentTest, TheCrowdGrowsPastItsFirstSize) {
     }
     Nav::setCrowdRoom(Nav::kCrowdRoom);
 }
+
+// A road (area 1) across the middle with sidewalk around both its ends: an agent to whom the road costs
+// more walks round it, one without costs straight over; costs changed while walking take at the next
+// path, and agents with the same costs share one of the crowd's filters.
+TEST_F(NavAgentTest, AreaCostsKeepAnAgentOffTheRoad) {
+    auto s = std::make_unique<Scene>("nav");
+    auto patch = [&](const char* name, Vec3 at, Vec3 size, int area) {
+        Object* o = s->createObject(name);
+        o->setPosition(at);
+        auto* f = o->addComponent<NavSurface>();
+        f->size = size;
+        f->area = area;
+    };
+    patch("West", {-5.5f, 0, 0}, {9, 0, 20}, 0);
+    patch("East", {5.5f, 0, 0}, {9, 0, 20}, 0);
+    patch("North", {0, 0, 7}, {2, 0, 6}, 0);
+    patch("South", {0, 0, -7}, {2, 0, 6}, 0);
+    patch("Road", {0, 0, 0}, {2, 0, 8}, 1);
+    NavAgent* plain = addAgent(*s, "Plain", {-6, 0, 1});
+    NavAgent* careful = addAgent(*s, "Careful", {-6, 0, -1});
+    NavAgent* twin = addAgent(*s, "Twin", {-8, 0, -8});
+    careful->setAreaCosts({1, 25});
+    twin->setAreaCosts({1, 25, 1, 1});  // the same costs, written longer
+    Engine::setScene(std::move(s));
+    plain->setStoppingDistance(0.3f), careful->setStoppingDistance(0.3f);
+    ASSERT_TRUE(plain->setDestination({6, 0, 4}));
+    ASSERT_TRUE(careful->setDestination({6, 0, -4}));
+
+    bool plainOnRoad = false, carefulOnRoad = false;
+    const auto onRoad = [](const NavAgent* a) {
+        const Vec3 p = a->object().position();
+        return std::abs(p.x) < 0.9f && std::abs(p.z) < 3.5f;
+    };
+    EXPECT_TRUE(walk(*careful, 30, [&] {
+        plainOnRoad |= onRoad(plain);
+        carefulOnRoad |= onRoad(careful);
+    }));
+    EXPECT_TRUE(plainOnRoad) << "no costs: straight over the road";
+    EXPECT_FALSE(carefulOnRoad) << "the road costs 25 a metre: round its end";
+
+    EXPECT_EQ(careful->areaCosts(), twin->areaCosts());
+    const std::vector<float> odd{NAN, 0.5f, 3};
+    twin->setAreaCosts(odd);
+    EXPECT_EQ(twin->areaCosts(), (std::vector<float>{1, 1, 3})) << "below 1 and NaN read as 1";
+    Log::clear();
+    twin->setAreaCosts(std::vector<float>(20, 2.f));
+    EXPECT_EQ(twin->areaCosts().size(), 16u);
+    EXPECT_TRUE(Log::contains("Twin"));
+}

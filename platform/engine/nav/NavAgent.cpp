@@ -4,6 +4,7 @@
 
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/Scene.h"
+#include "platform/engine/nav/NavBaker.h"
 #include "platform/engine/nav/NavWorld.h"
 
 namespace sky {
@@ -28,6 +29,7 @@ void NavAgent::reflect(Reflector<NavAgent>& r) {
         .property("baseOffset", &NavAgent::baseOffset, &NavAgent::setBaseOffset)
         .property("updatePosition", &NavAgent::updatePosition, &NavAgent::setUpdatePosition)
         .property("updateRotation", &NavAgent::updateRotation, &NavAgent::setUpdateRotation)
+        .property("areaCosts", &NavAgent::areaCosts, &NavAgent::setAreaCosts)
         .property("isStopped", &NavAgent::isStopped, &NavAgent::setStopped)
         .property("destination", &NavAgent::destination, &NavAgent::setDestinationValue)
         .property("velocity", &NavAgent::velocity, &NavAgent::refuseVelocity)
@@ -63,6 +65,17 @@ void NavAgent::setRadius(float v) {
 
 void NavAgent::setHeight(float v) {
     height_ = within(v, 0.01f, 100.f);
+    paramsDirty_ = true;
+}
+
+void NavAgent::setAreaCosts(const std::vector<float>& costs) {
+    if (costs.size() > kNavAreaCount)
+        Log::warning("navmesh: " + object().name() + " names costs for " + std::to_string(costs.size()) +
+                     " areas; there are " + std::to_string(kNavAreaCount) + ", the rest are left out");
+    areaCosts_.assign(costs.begin(), costs.begin() + std::min<size_t>(costs.size(), kNavAreaCount));
+    for (float& c : areaCosts_) c = within(c, 1.f, 1e6f);
+    // Trailing ones say nothing: two agents with the same real costs share one filter.
+    while (!areaCosts_.empty() && areaCosts_.back() == 1.f) areaCosts_.pop_back();
     paramsDirty_ = true;
 }
 

@@ -9,6 +9,7 @@
 // stays at most stoppingDistance, and the destination and path are kept until changed or reset.
 // A destination set while the agent is out of the crowd is asked for when it joins.
 #include <cmath>
+#include <vector>
 
 #include "platform/engine/core/Component.h"
 
@@ -42,6 +43,12 @@ class NavAgent : public Component {
     void setUpdatePosition(bool on) { updatePosition_ = on; }
     bool updateRotation() const { return updateRotation_; }
     void setUpdateRotation(bool on) { updateRotation_ = on; }
+    // What a metre of each area (0 to 15, by place in the list) costs this agent's paths; missing
+    // entries cost 1. A pedestrian whose roads cost more keeps to the sidewalks and crosses where the road
+    // is short. Costs below 1 or not numbers read as 1 (a path search needs every metre to cost at least
+    // one); at most 16 entries.
+    const std::vector<float>& areaCosts() const { return areaCosts_; }
+    void setAreaCosts(const std::vector<float>& costs);
 
     // ---- moving
     Vec3 destination() const { return destination_; }  // NaN in each coordinate while there is none
@@ -88,6 +95,7 @@ class NavAgent : public Component {
     bool updatePosition_ = true;
     bool updateRotation_ = true;
     bool stopped_ = false;
+    std::vector<float> areaCosts_;
 
     Vec3 destination_{NAN, NAN, NAN};
     bool hasDestination_ = false;
@@ -99,6 +107,7 @@ class NavAgent : public Component {
     float remaining_ = 0.0f;
 
     int crowdIndex_ = -1;
+    int filter_ = 0;  // the crowd's filter for areaCosts_
     bool paramsDirty_ = false;
     Vec3 position_{0, 0, 0};     // the crowd's position for the agent
     Vec3 lastWritten_{0, 0, 0};  // the position the crowd last gave the object

@@ -51,7 +51,7 @@ float dist2D(Vec3 a, Vec3 b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 
-dtCrowdAgentParams paramsOf(const NavAgent& a) {
+dtCrowdAgentParams paramsOf(const NavAgent& a, int filter) {
     dtCrowdAgentParams p{};
     p.radius = a.radius();
     p.height = a.height();
@@ -62,7 +62,7 @@ dtCrowdAgentParams paramsOf(const NavAgent& a) {
     p.separationWeight = 2.0f;
     p.updateFlags = NavWorld::kCrowdUpdateFlags;
     p.obstacleAvoidanceType = 0;
-    p.queryFilterType = 0;
+    p.queryFilterType = static_cast<unsigned char>(filter);
     p.userData = nullptr;
     return p;
 }
@@ -214,12 +214,43 @@ bool NavWorld::makeCrowd(int capacity) {
     oa.adaptiveRings = 2;
     oa.adaptiveDepth = 2;
     crowd_->setObstacleAvoidanceParams(0, &oa);
-    crowd_->getEditableFilter(0)->setIncludeFlags(0xffff);
-    crowd_->getEditableFilter(0)->setExcludeFlags(0);
+    applyFilters();
     members_.assign(static_cast<size_t>(capacity), Handle<NavAgent>());
     capacity_ = capacity;
     agentCount_ = 0;
     return true;
+}
+
+void NavWorld::applyFilters() {
+    for (int i = 0; i < DT_CROWD_MAX_QUERY_FILTER_TYPE; ++i) {
+        dtQueryFilter* f = crowd_->getEditableFilter(i);
+        f->setIncludeFlags(0xffff);
+        f->setExcludeFlags(0);
+        const std::vector<float>* costs = i > 0 && i <= static_cast<int>(filterCosts_.size())
+                                              ? &filterCosts_[static_cast<size_t>(i - 1)]
+                                              : nullptr;
+        // Detour's area ids are ours plus one.
+        for (int area = 0; area < kNavAreaCount; ++area)
+            f->setAreaCost(area + 1, costs && area < static_cast<int>(costs->size())
+                                         ? (*costs)[static_cast<size_t>(area)]
+                                         : 1.f);
+    }
+}
+
+int NavWorld::filterFor(const std::vector<float>& costs) {
+    if (costs.empty()) return 0;
+    for (size_t i = 0; i < filterCosts_.size(); ++i)
+        if (filterCosts_[i] == costs) return static_cast<int>(i) + 1;
+    if (filterCosts_.size() + 1 >= DT_CROWD_MAX_QUERY_FILTER_TYPE) {
+        if (!filtersFullSaid_)
+            Log::warning("navmesh: more than " + std::to_string(DT_CROWD_MAX_QUERY_FILTER_TYPE - 1) +
+                         " different sets of area costs; the others walk as if every area cost 1");
+        filtersFullSaid_ = true;
+        return 0;
+    }
+    filterCosts_.push_back(costs);
+    if (crowd_) applyFilters();
+    return static_cast<int>(filterCosts_.size());
 }
 
 // ---- queries
@@ -319,7 +350,8 @@ bool NavWorld::addToCrowd(NavAgent& a, Vec3 at) {
                      " is nowhere near the mesh; it stays out of the crowd");
         return false;
     }
-    const dtCrowdAgentParams p = paramsOf(a);
+    a.filter_ = filterFor(a.areaCosts_);
+    const dtCrowdAgentParams p = paramsOf(a, a.filter_);
     const int idx = crowd_->addAgent(&at.x, &p);
     if (idx < 0) {
         Log::warning("navmesh: " + a.object().name() + " could not join the crowd");
@@ -445,7 +477,8 @@ bool NavWorld::warp(NavAgent& a, Vec3 p) {
 
 void NavWorld::paramsChanged(NavAgent& a) {
     if (!a.inCrowd()) return;
-    const dtCrowdAgentParams p = paramsOf(a);
+    a.filter_ = filterFor(a.areaCosts_);
+    const dtCrowdAgentParams p = paramsOf(a, a.filter_);
     crowd_->updateAgentParameters(a.crowdIndex_, &p);
     a.paramsDirty_ = false;
 }

@@ -97,6 +97,8 @@ class NavWorld : public SceneSystem {
     bool requestMove(NavAgent& a);
     void follow(NavAgent& a);
     void brake(NavAgent& a, const dtCrowdAgent& ag, float rest);
+    int filterFor(const std::vector<float>& costs);
+    void applyFilters();
     void sync(NavAgent& a, float dt);
 
     Scene& scene_;
@@ -104,6 +106,10 @@ class NavWorld : public SceneSystem {
     std::unique_ptr<dtCrowd, CrowdFree> crowd_;
     std::vector<Handle<NavAgent>> members_;  // by crowd index
     std::vector<Handle<NavAgent>> waiting_;  // enabled before there was a mesh
+    // The area costs of the crowd's filters 1 and up (filter 0 costs 1 everywhere), kept to remake them
+    // with the crowd.
+    std::vector<std::vector<float>> filterCosts_;
+    bool filtersFullSaid_ = false;
     int capacity_ = 0;
     float agentRadius_ = 0.5f;  // the bake's
     int agentCount_ = 0;
