@@ -431,7 +431,7 @@ HELI_AT = (242, 1.5, -254)
 
 def vehicles():
     return [tank(),
-            helicopter(),
+            helicopter(), heli_game(),
             marker("Taxi Passenger", (10, 1, -20), (1, 0.8, 0.2, 1), tag="passenger", id="taxiPassenger",
                    active=False),
             city_vehicles()]
@@ -771,10 +771,61 @@ def heli_canvas():
                   button("ExitHeliButton", "Exit", call("exitHeli"), id="exitHeliBtn", anchor=(1, 1),
                          pos=(-200, -100), size=(200, 100)),
                   gyroscope(),
+                  heli_hud(),
                   obj("HeliInput", comps=[comp("InputModel", id="heliInputModel"),
                                           comp("InputController", id="heliInput", InputModel="#heliInputModel",
                                                isMobile=True)]),
                   id="heliCanvas", order=1, active=False)
+
+
+def heli_hud():
+    """The helicopter's read-outs, bound to the helicopter by the game controller: hit points (top left),
+    the weapon's icon, ammunition and reload bar (top), the radar and missile warnings under them (hidden
+    until a turret tracks or a missile follows), the engine label the Info button hides while held, and a
+    button for the next weapon up."""
+    red = (0.85, 0.1, 0.08, 0.85)
+    hp = obj("HitPoints",
+             obj("Back", comps=[rect(size=(420, 44)), comp("Image", color=[0.05, 0.05, 0.08, 0.75],
+                                                          raycastTarget=False)]),
+             obj("Fill", id="heliHpBar", comps=[rect(size=(408, 32)),
+                                                comp("Image", color=[0.2, 0.8, 0.3, 1], fillMethod=1,
+                                                     fillAmount=1, raycastTarget=False)]),
+             text("Value", "0", id="heliHpTxt", size=(408, 44), font=30),
+             comps=[rect((0, 1), (240, -60), (420, 44))])
+    weapon = obj("Weapon",
+                 # The standard gun's icon until the first weapon change.
+                 obj("Icon", id="heliWeaponIcon",
+                     comps=[rect((0.5, 0.5), (-110, 0), (100, 100)),
+                            comp("Image", color=[1, 1, 1, 0.9], sprite="WeaponCannon", raycastTarget=False)]),
+                 text("Ammo", "0/0", id="heliAmmoTxt", pos=(40, 10), size=(180, 60), font=40),
+                 image("ReloadBack", pos=(40, -38), size=(180, 14), color=(0.05, 0.05, 0.08, 0.75)),
+                 obj("Reload", id="heliReloadBar",
+                     comps=[rect((0.5, 0.5), (40, -38), (176, 10)),
+                            comp("Image", color=[1, 0.8, 0.2, 1], fillMethod=1, fillAmount=1,
+                                 raycastTarget=False)]),
+                 comps=[rect((0.5, 1), (-60, -150), (360, 120))])
+    radar = image("RadarAlarm", text("Label", "RADAR", size=(260, 64), font=40), id="heliRadarAlarm",
+                  anchor=(0.5, 1), pos=(-140, -260), size=(260, 64), color=red, active=False)
+    rocket = image("RocketAlarm", text("Label", "MISSILE", size=(260, 64), font=40), id="heliRocketAlarm",
+                   anchor=(0.5, 1), pos=(140, -260), size=(260, 64), color=red, active=False)
+    engine = text("EngineForce", "ENGINE", id="heliEngineTxt", anchor=(0, 1), pos=(240, -120), size=(420, 50),
+                  font=30)
+    info = button("InfoButton", "Info", id="heliInfoBtn", anchor=(0, 1), pos=(100, -190), size=(140, 80),
+                  press=["#heliHudCtl.ShowInfo()"], release=["#heliHudCtl.HideInfo()"])
+    up = button("WeaponUpButton", "Weapon +", "#heliHudCtl.SwitchUpWeapon()", id="heliWeaponUpBtn",
+                anchor=(0.5, 1), pos=(220, -150), size=(180, 90))
+    icons = [f"Weapon{k}" for k in ("Minigun", "MiniRocket", "Mortar", "Rocket", "Bomb", "Cannon")]
+    return obj("PlayerUI", hp, weapon, radar, rocket, engine, info, up, id="heliHud", active=False,
+               comps=[rect(stretch=True),
+                      comp("UIGameController", id="heliHudCtl", PlayerUI="#heliHud", EngineForceView="#heliEngineTxt",
+                           WeaponIcon="#heliWeaponIcon", BulletCount="#heliAmmoTxt", ReloadProcess="#heliReloadBar",
+                           WeaponIcons=icons, EnemyRadarAlarm="#heliRadarAlarm", RocketAlarm="#heliRocketAlarm",
+                           HpValueText="#heliHpTxt", HpIcon="#heliHpBar")])
+
+
+def heli_game():
+    """The helicopter's game controller: binds the helicopter screen's read-outs to the helicopter."""
+    return obj("HeliGame", comps=[comp("HeliGameController", player="#heliPlayer", display="#heliHudCtl")])
 
 
 def gyroscope():

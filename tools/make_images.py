@@ -342,6 +342,34 @@ def gift():
     return c
 
 
+WEAPON_ICONS = ("Minigun", "MiniRocket", "Mortar", "Rocket", "Bomb", "Cannon")
+
+
+def weapon_icon(kind):
+    """The helicopter screen's weapon icons, white on clear (the screen tints them), nose to the right."""
+    c = Canvas(S, S)
+    white = (255, 255, 255, 255)
+
+    def rocket(x, y, length, r):
+        return union(box(x, y, length, r), polygon([(x + length, y - r), (x + length + r * 2.5, y),
+                                                   (x + length, y + r)]),
+                     polygon([(x - length - r, y - r * 2), (x - length + r, y - r), (x - length + r, y + r),
+                              (x - length - r, y + r * 2)]))
+    if kind == "Minigun":
+        c.shape(union(*[box(56, 34 + i * 14, 28, 3.5) for i in range(3)], box(24, 48, 10, 20, 4)), white)
+    elif kind == "MiniRocket":
+        c.shape(union(*[rocket(44, 26 + i * 22, 20, 4) for i in range(3)]), white)
+    elif kind == "Mortar":
+        c.shape(union(segment(30, 70, 66, 28, 16), box(42, 80, 28, 5, 2)), white)
+    elif kind == "Rocket":
+        c.shape(rocket(44, 48, 26, 9), white)
+    elif kind == "Bomb":
+        c.shape(union(disc(44, 48, 24), box(76, 48, 6, 16, 2), segment(60, 48, 74, 48, 6)), white)
+    else:  # the standard gun: one round
+        c.shape(union(box(40, 48, 22, 12, 2), disc(62, 48, 12), box(16, 48, 4, 14)), white)
+    return c
+
+
 def sprites():
     """Name: (canvas, 9-slice border in pixels or 0 for a picture stretched whole)."""
     out = {"Button": (frame_button(), 30), "Panel": (frame_panel(), 28), "Tile": (frame_tile(), 20),
@@ -350,6 +378,7 @@ def sprites():
            "MapMission": (map_marker((255, 200, 40, 255)), 0), "MapJob": (map_marker((90, 220, 110, 255)), 0),
            "Gun": (gun(), 0), "Gift": (gift(), 0), "CostumePreview": (costume_preview(), 0),
            "AdBanner": (advert(256, 40, (0.9, 0.6)), 0), "AdFullScreen": (advert(256, 144, (0.8, 0.5, 0.65)), 0)}
+    out.update({f"Weapon{kind}": (weapon_icon(kind), 0) for kind in WEAPON_ICONS})
     for name, sym in zip(("Air", "Snow", "Fire", "Electric", "Red"), POWER_SYMBOLS):
         out[f"Power{name}"] = (icon_face(sym(48, 36, 20)), 0)
         out[f"Power{name}Preview"] = (power_preview(sym), 0)

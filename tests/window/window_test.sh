@@ -8,7 +8,9 @@
 #   4. the rope: aimed at a low building, the E key fires it and Space held drops him off it; E again, the
 #      hero flies to the wall, W held crawls him up, and he stands on the roof;
 #   5. the exit dialog blocks the menu's Powers button behind it, a quick Escape tap answers it and, on
-#      another screen, goes back; level selection's bottom row takes clicks with the advert banner shown.
+#      another screen, goes back; level selection's bottom row takes clicks with the advert banner shown;
+#   6. the helicopter: boarded by a click on Enter, flown with W held, its engine run up with P, its camera
+#      turned by a mouse drag on the empty screen, flown by the on-screen stick, and left by a click on Exit.
 # Sound goes to OpenAL's silent output (ALSOFT_DRIVERS=null), so every run plays its sounds for real; one
 # run has no output at all and must play on after a single line that says so.
 # Every picture must hold a scene (many colours), differ from the picture taken before it, and show its
@@ -339,3 +341,56 @@ if [ -f scenes/MainMenu.json ] || [ -f "$(dirname "$bin")/scenes/MainMenu.json" 
   echo "ok: a quick Escape tap went back from mode selection"
   stop
 fi
+
+# 6. The helicopter on the army base's pad, boarded and flown with the mouse, the keyboard and its stick.
+start heli --scene GamePlay
+wait_for "$log" "^ui: button [^ ]*/PauseButton "
+echo "teleport #player (242, 1, -249.5)" >&3
+click EnterHeliButton
+until_value "#heli.FlyBehaviour.fly" true
+until_value "#heli.FlyBehaviour.initialFlight" false
+echo "ok: a click on Enter boarded the helicopter and it lifted off"
+shot heli_up
+win="$(timeout 60 xdotool search --sync --onlyvisible --name '^Skyhook$' | head -n 1)"
+[ -n "$win" ] || fail "no Skyhook window on the X display"
+xdotool windowfocus --sync "$win"
+ask "#heli.position.z"
+z0="$answer"
+xdotool keydown w
+sleep 1.5
+xdotool keyup w
+ask "#heli.position.z"
+awk -v a="$z0" -v b="$answer" 'BEGIN { exit !(b > a + 3) }' || fail "W held did not fly it ahead (z $z0 to $answer)"
+echo "ok: W held flew the helicopter where its camera looks"
+xdotool keydown p
+sleep 1.5
+ask "#heli.FlightModel.engineForce"
+xdotool keyup p
+awk -v f="$answer" 'BEGIN { exit !(f > 99) }' || fail "P held did not run the engine up (force $answer)"
+echo "ok: P held ran the engine up to full"
+# A drag on the empty middle of the screen turns the camera, and the helicopter with it.
+ask "#heliCam.OrbitCam.rotationYAxis"
+yaw0="$answer"
+xdotool mousemove --window "$win" --sync 480 200 mousedown 1
+for dx in 20 40 60 80 100; do xdotool mousemove --window "$win" --sync $((480 + dx)) 200; sleep 0.05; done
+xdotool mouseup 1
+sleep 0.5
+ask "#heliCam.OrbitCam.rotationYAxis"
+awk -v a="$yaw0" -v b="$answer" 'BEGIN { exit !(b > a + 5 || b < a - 5) }' || fail "the drag did not turn the camera (yaw $yaw0 to $answer)"
+echo "ok: a mouse drag turned the helicopter's camera"
+# The left stick (centred at 210, 330 of the 960 x 540 window) pushed up flies it on.
+xdotool mousemove --window "$win" --sync 210 330 mousedown 1
+xdotool mousemove --window "$win" --sync 210 270
+sleep 0.3
+ask "#heliFlyStick.Joystick.value"
+xdotool mouseup 1
+case "$answer" in "(0, 1)" | "(0.0"*", 0.9"* | "(-0.0"*", 0.9"* | "(0, 0.9"*) ;; *) fail "the stick read $answer" ;; esac
+echo "ok: the on-screen stick flies it"
+shot heli_flown
+differ heli_up heli_flown
+click ExitHeliButton
+until_value GameConstants.isHeli false
+ask "#player.activeInHierarchy"
+[ "$answer" = true ] || fail "the hero did not come back out"
+stop
+echo "ok: a click on Exit left the helicopter"
