@@ -29,7 +29,7 @@ GENERATORS = [
                                             ("TaxiPassenger", "BusPassenger", "AmbulancePassenger", "Garbage",
                                              "PolicePassenger", "TaxiDestination", "BusDestination",
                                              "HospitalDestination", "GarbageDestination", "PoliceDestination",
-                                             "SchoolBus", "Ambulance", "GarbageTruck", "PoliceCar")]),
+                                             "SchoolBus", "Ambulance", "GarbageTruck", "PoliceCar", "Walker")]),
     ("make_robots.py", "templates", ["templates/" + n + ".json" for n in
                                      ("RobotRig", "GorillaRig", "Robot", "RobotGorilla", "RobotSentry",
                                                          "SpyDrone", "LaserShot")]),

@@ -457,6 +457,18 @@ JOB_VEHICLES = [
 ]
 
 
+# Passers-by on the central park's sidewalks, one each way round (scenes/templates/Walker.json).
+PARK_LOOP = [(-71.5, 0, 88.5), (-8.5, 0, 88.5), (-8.5, 0, 151.5), (-71.5, 0, 151.5)]
+
+
+def path_walkers():
+    loops = [PARK_LOOP, PARK_LOOP[2:] + PARK_LOOP[:2]]
+    loops[1].reverse()
+    return obj("Walkers", *[{**copy("Walker", f"Walker {i + 1}", id=f"walker{i + 1}", pos=loop[-1]),
+                             "overrides": [{"class": "PathMover", "fields": {"points": [list(p) for p in loop]}}]}
+                            for i, loop in enumerate(loops)])
+
+
 def job_vehicles():
     return [copy(t, name, id=i, pos=p, rot=(0, h, 0)) for t, name, i, p, h in JOB_VEHICLES]
 
@@ -973,7 +985,7 @@ def scene():
         city_objectives(), shop_question_canvas(),
         level_manager(),   # before the controller: start order is scene order
         gameplay_manager(),
-        hero(), *vehicles(), city_life(), *powers(), *cameras(),
+        hero(), *vehicles(), city_life(), path_walkers(), *powers(), *cameras(),
         main_canvas(), *vehicle_canvases(), panels_canvas(), store_canvas(),
         *menu_panels.gameplay_components(),
     ]

@@ -2,7 +2,8 @@
 """Writes the city jobs' templates into scenes/templates/: the figures a job puts out at its pick-up spot
 (TaxiPassenger, BusPassenger, AmbulancePassenger, PolicePassenger, Garbage), the drop-off markers they send
 the driver to (TaxiDestination, BusDestination, HospitalDestination, GarbageDestination, PoliceDestination)
-and the job vehicles beside the hand-written Taxi.json (SchoolBus, Ambulance, GarbageTruck, PoliceCar).
+the job vehicles beside the hand-written Taxi.json (SchoolBus, Ambulance, GarbageTruck, PoliceCar), and the
+passer-by who walks a path and jumps aside at the hero (Walker).
 
     tools/make_job_templates.py         writes them into scenes/templates/ beside this tool's repository
     tools/make_job_templates.py DIR     writes them into DIR/ instead
@@ -20,7 +21,7 @@ from scene_json import BOX, CYLINDER, comp, dump, obj  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-SENSE_RADIUS = 8          # a passenger notices the car this near; it walks while the hero is within 15
+SENSE_RADIUS = 12         # a passenger notices the car this near; it walks while the hero is within 15
 MARKER_SIZE = (12, 4, 12)  # the drop-off's trigger: a car on the near lane is inside
 PILE_SIZE = (9, 3, 9)     # a garbage pile's: the truck driving past along the kerb picks it up
 
@@ -82,6 +83,18 @@ def destination(name, type_, rig, materials):
                       comp("MissionDestination", **fields)])
 
 
+def walker():
+    """A passer-by on a waypoint path (the copy gives its points) who stops and jumps aside at the hero."""
+    sense = obj("Sense", comps=[comp("SphereCollider", isTrigger=True, radius=WALKER_SENSE_RADIUS, center=[0, 1, 0])])
+    return rigged("Walker", (1.7, 1.0), ["Civilian shirt", "Skin", "Leather", "Hair black"], sense, tag="civilian",
+                  comps=[comp("RigidBody", isKinematic=True, mass=70),
+                         comp("CapsuleCollider", radius=0.3, height=1.8, center=[0, 0.9, 0]),
+                         comp("PathMover", speed=1.3, loop=True), comp("Civilian")])
+
+
+WALKER_SENSE_RADIUS = 2.5
+
+
 # ---- the job vehicles: Taxi.json's build in other sizes --------------------------------------------------
 
 # name: (id prefix, type, body size (width, height, length), cabin (height, length, offset), colours (body,
@@ -135,6 +148,7 @@ def templates():
     for name, tag, marker, type_, text, rig, materials in KINDS:
         out[name] = figure(name, tag, marker, text, rig, materials)
         out[marker] = destination(marker, type_, rig, materials)
+    out["Walker"] = walker()
     for name, args in VEHICLES.items():
         out[name] = vehicle(name, *args)
     return out

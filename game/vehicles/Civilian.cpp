@@ -38,6 +38,8 @@ float Civilian::legTime(int spot) {
 
 void Civilian::onStart() {
     gpm = scene().findOne<GamePlayManager>();
+    // A passer-by is nobody's objective: the arrow stays on the level's or the job's.
+    if (compareTag("civilian")) return;
     const GamePlayManager* g = gpm.get();
     if (!g || !g->arrow) return;
     if (auto* look = g->arrow->getComponent<MyLookAt>()) look->target = Handle<Object>(object());

@@ -5,7 +5,7 @@
 //                second leg begins (dropPassenger) and the figure goes
 //   "garbage"    a pile that is picked up when the car drives into it (pickGarbage); it never walks
 //   "civilian"   a walker on a waypoint path that stops and jumps aside while the hero is at it
-// Every figure makes the objective arrow point at itself when it starts.
+// A job's figure makes the objective arrow point at itself when it starts; a passer-by leaves it be.
 //
 //   gpm               the scene's controller, looked up at start
 //   passengerDest     where the second leg ends (written into the template before the copy is made)

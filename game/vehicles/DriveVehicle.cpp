@@ -144,6 +144,7 @@ void DriveVehicle::seat() {
     }
     object().setPositionAndRotation(vc->seatPosition(), car->rotation());
     state = static_cast<int>(State::Driving);
+    seatedType_ = vc->type;
     driveCar(true);
     cameraOnCar(true);
     seatedHooks(*vc);
@@ -182,10 +183,10 @@ void DriveVehicle::getOut() {
     }
     heroBody(true);
     state = static_cast<int>(State::OnFoot);
-    if (wasSeated && vc) {
-        exitHooks(*vc);
-    } else {  // the boarding broke off, or the car is gone from under him
-        if (GamePlayManager* g = gpm_.get(); g && wasSeated) setActive(g->crosshair, true);
+    if (wasSeated) {
+        // A car gone from under him (blown up, cleared) ends his job all the same.
+        exitHooks(vc ? vc->type : seatedType_);
+    } else {  // the boarding broke off
         tagVehicle("Vehicle");
         if (GrapplingHook* rope = getComponent<GrapplingHook>()) rope->setEnabled(true);
         GameConstants::isStafing = true;
@@ -193,9 +194,8 @@ void DriveVehicle::getOut() {
     vehicle = nullptr;
 }
 
-void DriveVehicle::exitHooks(VehicleControl& vc) {
+void DriveVehicle::exitHooks(int t) {
     GamePlayManager* g = gpm_.get();
-    const int t = vc.type;
     if (t >= 0 && t < kJobTypes && GameConstants::activeMode == 1) {
         if (g) g->endMission();
         isMission = false;

@@ -45,7 +45,7 @@ class DriveVehicle : public Component {
     void walk(float dt);
     void seat();
     void seatedHooks(VehicleControl& vc);
-    void exitHooks(VehicleControl& vc);
+    void exitHooks(int type);
     void tagVehicle(const char* tag);
     void driveCar(bool on);
     void cameraOnCar(bool on);
@@ -53,6 +53,7 @@ class DriveVehicle : public Component {
 
     Handle<GamePlayManager> gpm_;
     float timer_ = 0;
+    int seatedType_ = -1;  // the type of the vehicle he sits in, for when it is gone
 };
 
 }  // namespace sky
