@@ -1,5 +1,8 @@
 #include "game/ai/RobotController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/flow/GamePlayManager.h"
 #include "game/hero/MyLookAt.h"
 #include "game/state/GameConstants.h"
@@ -70,6 +73,17 @@ void RobotController::onStart() {
     // On patrol the path mover carries it; an agent holding it to the mesh would keep it from ever reaching
     // a point that lies a little off the mesh's height. The agent takes it back once it gives chase.
     if (NavAgent* a = agent.get(); a && isMoving) a->setUpdatePosition(false);
+    warmShots();
+}
+
+// Its volleys come from the shot template's pool: it puts there as many shots as it can have in the air at
+// once (a volley every fireRate, each shot kept kShotLife), so a fight builds none of them as it goes.
+void RobotController::warmShots() {
+    const Object* shot = laserObj.get();
+    if (!shot || !shot->pooled() || laserSP.empty()) return;
+    const int volleys =
+        fireRate > 0 ? static_cast<int>(std::floor(kShotLife / fireRate)) + 1 : kMaxWarmVolleys;
+    scene().warmPool(*shot, std::min(volleys, kMaxWarmVolleys) * static_cast<int>(laserSP.size()));
 }
 
 void RobotController::onFrame() {

@@ -38,6 +38,7 @@ class RobotController : public Component {
     static constexpr int kParticleDamage = 3;  // one particle's hit
     static constexpr float kStandTime = 2;     // the stand/crouch cycle
     static constexpr float kCrouchTime = 3;
+    static constexpr int kMaxWarmVolleys = 16;  // the most volleys' shots it puts in the pool ahead
 
     bool isMech = false;
     bool isMoving = false;
@@ -94,6 +95,7 @@ class RobotController : public Component {
     void detect();
     void aim(const Object& hero);
     void stopPatrol();
+    void warmShots();
     void showPatrol();
 
     bool detectedShown_ = false;  // the animator's "playerDetected" has been set

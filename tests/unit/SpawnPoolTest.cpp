@@ -234,3 +234,37 @@ TEST_F(SpawnPoolTest, KeptCopyRendererIsDressedAsTheTemplateInItsOwnMaterial) {
         Engine::frame();
     }
 }
+
+// Copies put in the pool ahead of need are used by the next spawns as kept ones are, each as fresh as a new
+// copy and with its hooks run only once spawned; a warmed renderer keeps a material ready for its tint.
+TEST_F(SpawnPoolTest, WarmedCopiesServeTheNextSpawnsFreshAndWithinThePoolsRoom) {
+    shot->child(0)->addComponent<MeshRenderer>()->setColor(Vec4(1, 0, 0, 1));
+    const size_t objects = s->objectCount();
+    EXPECT_EQ(s->warmPool(*shot, 3), 3);
+    EXPECT_EQ(s->parkedCount(*shot), 3);
+    EXPECT_EQ(s->objectCount(), objects) << "kept copies are not part of the scene";
+    EXPECT_EQ(s->find("Shot", true), nullptr);
+    EXPECT_EQ(counts().created, 0) << "no hook runs on a kept copy";
+
+    std::vector<Object*> spawned;
+    for (int i = 0; i < 3; ++i) spawned.push_back(s->instantiate(*shot));
+    EXPECT_EQ(s->parkedCount(*shot), 0);
+    for (Object* copy : spawned) {
+        checkFresh(copy);
+        auto* r = copy->child(0)->getComponent<MeshRenderer>();
+        EXPECT_EQ(r->color(), Vec4(1, 0, 0, 1));
+        EXPECT_TRUE(r->ownsMaterial(0));
+    }
+    Engine::frame();
+    EXPECT_EQ(counts().created, 6);
+    for (Object* copy : spawned) copy->destroy();
+    Engine::frame();
+    EXPECT_EQ(s->parkedCount(*shot), 3) << "used copies go back as kept ones do";
+
+    Object* plain = s->createTemplate("Plain");
+    EXPECT_EQ(s->warmPool(*plain, 2), 0) << "only a pooled template keeps copies";
+    const int room = s->warmPool(*shot, 100000);
+    EXPECT_GT(room, 0);
+    EXPECT_LT(room, 100000) << "the pool's room is bounded";
+    EXPECT_EQ(s->warmPool(*shot, 1), 0);
+}

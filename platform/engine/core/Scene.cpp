@@ -108,8 +108,19 @@ Object* Scene::instantiate(const Object& original, std::optional<Vec3> position,
     if (!root) root = clone(original, parent, asTemplate, map, pairs);
     if (!parent) root->name_ += "(Clone)";
     if (pooled) root->copyOf_ = original.ref();
-    std::sort(map.begin(), map.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    fillFields(original, map, pairs);
+    if (position) root->setPosition(*position);
+    if (rotation) root->setRotation(*rotation);
+    // Register the copies only now, so their hooks see every field in place.
+    for (auto [src, dst] : pairs) componentAdded(*dst);
+    spawning_ = nested;
+    setActiveRecursive(*root);
+    return root;
+}
 
+// The copies' fields take the originals' values; references into the copied hierarchy go to the copies.
+void Scene::fillFields(const Object& original, SpawnMap& map, const SpawnPairs& pairs) {
+    std::sort(map.begin(), map.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     std::string err;
     for (auto [src, dst] : pairs) {
         for (const FieldInfo* f : src->classInfo().fieldList()) {
@@ -124,13 +135,6 @@ Object* Scene::instantiate(const Object& original, std::optional<Vec3> position,
                 Log::error("instantiate " + original.name_ + ": field " + f->name + ": " + err);
         }
     }
-    if (position) root->setPosition(*position);
-    if (rotation) root->setRotation(*rotation);
-    // Register the copies only now, so their hooks see every field in place.
-    for (auto [src, dst] : pairs) componentAdded(*dst);
-    spawning_ = nested;
-    setActiveRecursive(*root);
-    return root;
 }
 
 Object* Scene::clone(const Object& src, Object* parent, bool asTemplate, SpawnMap& map, SpawnPairs& pairs) {
@@ -220,6 +224,60 @@ void Scene::refill(const Object& src, Object& dst, SpawnMap& map, SpawnPairs& pa
     n = 0;
     for (const Object* c : src.children_)
         if (!c->destroyPending_) refill(*c, *dst.children_[n++], map, pairs);
+}
+
+int Scene::warmPool(const Object& templ, int count) {
+    if (!templ.pooled_ || !templ.template_ || spawning_) return 0;
+    int made = 0;
+    for (; made < count; ++made) {
+        size_t slot = 0;
+        while (slot < parked_.size() && parked_[slot].root) ++slot;
+        if (slot == parked_.size()) {
+            if (parked_.size() >= kMaxParked) break;
+            parked_.emplace_back();
+        }
+        // Built and filled in as a spawn would be, then put away as a destroyed copy is (never active, no
+        // hook run), so it keeps what a used copy keeps for its next spawn.
+        const size_t first = objects_.size();
+        spawnMap_.clear();
+        spawnPairs_.clear();
+        Object* root = clone(templ, nullptr, false, spawnMap_, spawnPairs_);
+        roots_.pop_back();  // clone put the root last among the scene's roots
+        fillFields(templ, spawnMap_, spawnPairs_);
+        Parked& p = parked_[slot];
+        p.templ = templ.ref();
+        p.root = root;
+        root->parent_ = nullptr;
+        renew(*root, static_cast<int>(slot));
+        for (size_t i = first; i < objects_.size(); ++i) {
+            objects_[i]->parkSlot_ = -1;
+            p.objects.push_back(std::move(objects_[i]));
+        }
+        objects_.resize(first);
+    }
+    spawnMap_.clear();
+    spawnPairs_.clear();
+    // Room in the scene's lists for every kept copy at once, so spawning them all grows none of them.
+    size_t roots = 0, objects = 0, components = 0;
+    for (const Parked& p : parked_) {
+        if (!p.root) continue;
+        ++roots;
+        objects += p.objects.size();
+        for (const auto& op : p.objects) components += op->components_.size();
+    }
+    roots_.reserve(roots_.size() + roots);
+    objects_.reserve(objects_.size() + objects);
+    delayedDestroys_.reserve(delayedDestroys_.size() + roots);
+    doomedRoots_.reserve(doomedRoots_.size() + roots);
+    for (auto* list : {&frameList_, &lateList_, &physicsList_, &startQueue_})
+        list->reserve(list->size() + components);
+    return made;
+}
+
+int Scene::parkedCount(const Object& templ) const {
+    int n = 0;
+    for (const Parked& p : parked_) n += p.root && p.templ == templ.ref();
+    return n;
 }
 
 // A destroyed copy of a pooled template, its hooks run, put away: every object and component takes a new

@@ -51,6 +51,10 @@ class Scene {
                         std::optional<Quat> rotation = {}, Object* parent = nullptr, bool asTemplate = false);
     void destroy(Object& o, float delay = 0);
     void destroy(Component& c, float delay = 0);
+    // Puts `count` more copies of a pooled template in the pool ahead of need (fewer once the pool is full),
+    // so spawns in play reuse them rather than build copies then; returns how many were put away.
+    int warmPool(const Object& pooledTemplate, int count);
+    int parkedCount(const Object& pooledTemplate) const;  // copies in the pool, ready to be spawned
 
     // ---- finding (active objects unless includeInactive; templates never)
     const std::vector<Object*>& roots() const { return roots_; }
@@ -178,6 +182,7 @@ class Scene {
     using SpawnMap = std::vector<std::pair<uint64_t, Ref>>;  // template's refs to the copy's, sorted
     using SpawnPairs = std::vector<std::pair<const Component*, Component*>>;
     Object* clone(const Object& src, Object* parent, bool asTemplate, SpawnMap& map, SpawnPairs& pairs);
+    void fillFields(const Object& original, SpawnMap& map, const SpawnPairs& pairs);
     Object* unpark(const Object& templ, Object* parent, SpawnMap& map, SpawnPairs& pairs);
     void refill(const Object& src, Object& dst, SpawnMap& map, SpawnPairs& pairs);
     bool park(Object& root);
