@@ -571,6 +571,29 @@ def helicopter():
                            enterHeliBtn="#enterHeliBtn")])
 
 
+# ---- the army base's defences: turrets that track the helicopter and targets for its weapons ----------
+
+# Turrets (scenes/templates/Turret.json: an AILook head with a one-gun rack) inside the base's walls, and
+# targets ("target", with hit points) among the buildings; the helicopter's rockets seek both.
+TURRETS_AT = ((204, 0, -204), (282, 0, -204), (204, 0, -258), (282, 0, -258), (242, 0, -286))
+HELI_TARGETS = (  # name, where, scale, shape
+    ("Fuel Tank 1", (228, 1.5, -200), (3, 3, 3), CYLINDER),
+    ("Fuel Tank 2", (256, 1.5, -200), (3, 3, 3), CYLINDER),
+    ("Radar Mast", (290, 3, -232), (1.2, 6, 1.2), BOX),
+    ("Supply Truck", (242, 1.2, -274), (2.4, 2.4, 5), BOX),
+)
+
+
+def heli_combat():
+    turrets = [copy("Turret", f"Turret {i + 1}", id=f"turret{i + 1}", pos=at) for i, at in enumerate(TURRETS_AT)]
+    targets = [obj(name, id=f"heliTarget{i + 1}", tag="target", pos=at, scale=size,
+                   comps=[comp("MeshRenderer", shape=shape, color=[0.55, 0.45, 0.2, 1]),
+                          comp("BoxCollider"),
+                          comp("DamageManager", HP=80, Effect="@FireBlast")])
+               for i, (name, at, size, shape) in enumerate(HELI_TARGETS)]
+    return obj("Army Base Defences", *turrets, *targets, id="heliCombat")
+
+
 def city_life():
     """The traffic spawner: passers-by and traffic cars kept around the hero, out of his sight; each removes
     itself when far and unseen (DestroyGameObject)."""
@@ -986,6 +1009,7 @@ def scene():
         level_manager(),   # before the controller: start order is scene order
         gameplay_manager(),
         hero(), *vehicles(), city_life(), path_walkers(), *powers(), *cameras(),
+        heli_combat(),  # the army base's turrets and targets
         main_canvas(), *vehicle_canvases(), panels_canvas(), store_canvas(),
         *menu_panels.gameplay_components(),
     ]

@@ -9,6 +9,13 @@ namespace sky {
 
 Object::~Object() = default;
 
+void Object::setTag(std::string t) {
+    if (t == tag_) return;
+    std::string old = std::move(tag_);
+    tag_ = std::move(t);
+    scene_->retagged(*this, old);
+}
+
 void Object::setActive(bool on) {
     if (activeSelf_ == on) return;
     activeSelf_ = on;

@@ -140,6 +140,7 @@ void Scene::fillFields(const Object& original, SpawnMap& map, const SpawnPairs& 
 Object* Scene::clone(const Object& src, Object* parent, bool asTemplate, SpawnMap& map, SpawnPairs& pairs) {
     Object* o = makeObject(src.name_, parent, asTemplate);
     o->tag_ = src.tag_;
+    noteTag(*o);
     o->layer_ = src.layer_;
     o->activeSelf_ = src.activeSelf_;
     o->localPos_ = src.localPos_;
@@ -206,6 +207,7 @@ Object* Scene::unpark(const Object& templ, Object* parent, SpawnMap& map, SpawnP
 void Scene::refill(const Object& src, Object& dst, SpawnMap& map, SpawnPairs& pairs) {
     dst.name_ = src.name_;
     dst.tag_ = src.tag_;
+    noteTag(dst);
     dst.layer_ = src.layer_;
     dst.activeSelf_ = src.activeSelf_;
     dst.localPos_ = src.localPos_;
@@ -444,6 +446,49 @@ std::vector<Object*> Scene::findAllWithTag(std::string_view tag) const {
         if (o.activeInHierarchy() && o.compareTag(tag)) out.push_back(&o);
     });
     return out;
+}
+
+namespace {
+constexpr std::string_view kUntagged = "Untagged";  // most objects: not listed, found by a walk
+}  // namespace
+
+void Scene::tagged(std::string_view tag, std::vector<Object*>& out) const {
+    out.clear();
+    if (tag == kUntagged) {
+        forEachObject([&](Object& o) {
+            if (o.activeInHierarchy() && o.compareTag(tag)) out.push_back(&o);
+        });
+        return;
+    }
+    auto it = tagLists_.find(tag);
+    if (it == tagLists_.end()) return;
+    dropStale(it->second);
+    for (Ref r : it->second) {
+        auto* o = static_cast<Object*>(Registry::get(r));
+        if (o->activeInHierarchy() && !o->destroyPending_) out.push_back(o);
+    }
+}
+
+void Scene::noteTag(const Object& o) {
+    if (o.template_ || o.tag_ == kUntagged) return;
+    auto it = tagLists_.find(o.tag_);
+    if (it == tagLists_.end()) it = tagLists_.emplace(o.tag_, std::vector<Ref>{}).first;
+    std::vector<Ref>& list = it->second;
+    if (list.size() == list.capacity()) dropStale(list);  // spawned and gone: room before growing
+    list.push_back(o.ref());
+}
+
+void Scene::retagged(Object& o, std::string_view oldTag) {
+    if (o.template_) return;
+    if (auto it = tagLists_.find(oldTag); it != tagLists_.end()) {
+        std::vector<Ref>& list = it->second;
+        list.erase(std::remove(list.begin(), list.end(), o.ref()), list.end());
+    }
+    noteTag(o);
+}
+
+void Scene::dropStale(std::vector<Ref>& list) {
+    list.erase(std::remove_if(list.begin(), list.end(), [](Ref r) { return !Registry::get(r); }), list.end());
 }
 
 void Scene::collectScene(const Object& o, const ClassInfo& cls, bool includeInactive,

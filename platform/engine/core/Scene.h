@@ -62,6 +62,9 @@ class Scene {
     Object* find(std::string_view nameOrPath, bool includeInactive = false) const;
     Object* findWithTag(std::string_view tag) const;
     std::vector<Object*> findAllWithTag(std::string_view tag) const;
+    // The same into `out` (cleared first), in the order the objects took the tag: the scene keeps a list
+    // per tag, so this costs the tag's objects only, and nothing is made once `out` has room.
+    void tagged(std::string_view tag, std::vector<Object*>& out) const;
     std::vector<Component*> findAll(const ClassInfo& cls, bool includeInactive) const;  // scene order
     template <class T>
     T* findOne(bool includeInactive = false) const {
@@ -164,6 +167,11 @@ class Scene {
         bool toldLive = false;  // onSceneLive runs once per system
     };
     void tellLive();
+    // ---- the lists per tag: handles, so destroyed and parked objects drop out as they read null
+    void retagged(Object& o, std::string_view oldTag);
+    void noteTag(const Object& o);
+    static void dropStale(std::vector<Ref>& list);
+    mutable NameMap<std::vector<Ref>> tagLists_;
 
     Object* makeObject(std::string name, Object* parent, bool isTemplate);
     void addSystem(std::type_index t, std::unique_ptr<SceneSystem> s);
