@@ -21,7 +21,7 @@ from scene_json import BOX, CYLINDER, comp, dump, obj  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-SENSE_RADIUS = 12         # a passenger notices the car this near; it walks while the hero is within 15
+SENSE_RADIUS = 14         # a passenger notices a car on either lane; he walks while the hero is within 15
 MARKER_SIZE = (12, 4, 12)  # the drop-off's trigger: a car on the near lane is inside
 PILE_SIZE = (9, 3, 9)     # a garbage pile's: the truck driving past along the kerb picks it up
 
