@@ -689,6 +689,10 @@ def main_canvas():
                        id="grenadeBtn",
                        comps=[rect((1, 0), (-200, 640), (140, 140)), comp("Image", color=[1, 1, 1, 0.5]),
                               comp("VirtualButton", buttonName="grenade"), comp("ModeOnly", mode=1)]),
+                   obj("ReloadButton", text("Label", "Reload", size=(140, 140), font=30, color=CONTROL_TEXT),
+                       id="reloadBtn",
+                       comps=[rect((1, 0), (-360, 640), (140, 140)), comp("Image", color=[1, 1, 1, 0.5]),
+                              comp("VirtualButton", buttonName="reload"), comp("ModeOnly", mode=1)]),
                    button("CamNearButton", "Near", call("camDistance"), id="camNearBtn", anchor=(0, 1),
                           pos=(480, -150), size=(100, 60)),
                    # The powers by the names the power shop gives them; every control clears the banner. The

@@ -52,7 +52,10 @@ void GunSystem::onFrame() {
 
 void GunSystem::MyInput() {
     shooting = allowButtonHold ? Input::getMouseButton(0) : Input::getMouseButtonDown(0);
-    if (Input::getKeyDown(Key::R) && bulletsLeft < magazineSize && !reloading) Reload();
+    // R, or the screen's reload button where there is no keyboard.
+    static const ButtonId reloadButton = Input::buttonId("reload");
+    const bool reload = Input::getKeyDown(Key::R) || Input::getButtonDown(reloadButton);
+    if (reload && bulletsLeft < magazineSize && !reloading) Reload();
     if (readyToShoot && shooting && !reloading && bulletsLeft > 0) {
         bulletsShot = bulletsPerTap;
         Shoot();

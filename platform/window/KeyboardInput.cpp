@@ -50,6 +50,11 @@ const B kBindings[] = {
     {SDLK_n, "N", B::Button, 0, "Fire2", "helicopter: fire (hold)"},
     {SDLK_m, "M", B::Button, 0, "Fire1", "helicopter: next weapon"},
     {SDLK_v, "V", B::Button, 0, "Sprint", "helicopter: boost (hold)"},
+    {SDLK_u, "U / O", B::Axis, -1, "Camera X", "tank: turn the turret left / right"},
+    {SDLK_o, nullptr, B::Axis, 1, "Camera X", nullptr},
+    {SDLK_i, "I / K", B::Axis, 1, "Camera Y", "tank: barrel up / down"},
+    {SDLK_k, nullptr, B::Axis, -1, "Camera Y", nullptr},
+    {SDLK_q, "Q", B::TapWidget, 0, "MissileButton", "tank: fire a missile"},
     {SDLK_ESCAPE, "Escape", B::Back, 0, nullptr, "back"},
 };
 

@@ -44,7 +44,7 @@ class KeyboardInput {
         const char* axis = nullptr;
         bool minus = false, plus = false;
     };
-    AxisKeys axes_[4];
+    AxisKeys axes_[8];
     bool moving_ = false;
     std::string axisX_, axisY_;  // the axes fed last
 };
