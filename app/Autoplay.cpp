@@ -50,6 +50,12 @@ bool Autoplay::Game::step() {
         return false;
     }
     bot_->think(*s);
+    if (o_.trace > 0 && o_.traceOut && res_.gameSeconds >= traceAt_) {
+        traceAt_ = res_.gameSeconds + o_.trace;
+        char t[32];
+        std::snprintf(t, sizeof t, "%.1f", res_.gameSeconds);
+        *o_.traceOut << "  " << t << " s: " << bot_->doing() << std::endl;
+    }
     if (bot_->state() != Bot::State::Playing) {
         res_.won = bot_->state() == Bot::State::Won;
         res_.how = bot_->reason();

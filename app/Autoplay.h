@@ -32,7 +32,10 @@ class Autoplay {
         Console::Config console;
         double timeLimit = 600;  // game seconds a run may take
         uint32_t seed = 1;
-        bool story = false;  // a level is reached by playing every level before it from an empty save
+        bool story = false;
+        double trace = 0;  // game seconds between two lines of what the bot is doing (0: none)
+        std::ostream* traceOut =
+            nullptr;  // a level is reached by playing every level before it from an empty save
         std::function<bool()> interrupted;
     };
     struct Result {
@@ -60,6 +63,7 @@ class Autoplay {
         const Options& o_;
         std::unique_ptr<Bot> bot_;
         double start_;
+        double traceAt_ = 0;
         Result res_;
     };
 

@@ -10,6 +10,7 @@
 #include "platform/engine/core/Scene.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/nav/Nav.h"
+#include "platform/engine/nav/NavAgent.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/UiSystem.h"
@@ -26,10 +27,31 @@ constexpr float kCorner = 0.45f;       // a path corner nearer than this is pass
 constexpr float kStuckTime = 2.5f;     // no progress for this long: jump and sidestep
 constexpr float kUnstickTime = 0.8f;   // backing off an obstacle
 constexpr float kHigh = 6.f;           // a target this far above is out of walking reach
-constexpr float kCastRange = 9.f;      // a ranged power is cast from about this far
-constexpr float kEdge = 0.25f;         // the stick while casting: slow steps that keep him facing the target
-constexpr int kSnowPowerPrice = 5000;  // the shop's cheapest ranged power
-constexpr float kAimUp = -38.f;        // the camera's pitch when firing the rope up a wall
+constexpr float kEdge = 0.15f;         // the stick while casting: slow steps that keep him facing the target
+constexpr float kCastTime = 0.95f;     // from the tap until the power leaves his hand (0.9 s)
+constexpr float kCastClear = 3.f;      // nearer than this the power is born inside the target and misses
+constexpr float kCastReach = 5.f;      // how much farther than a target's keep-off distance he casts from
+constexpr float kAim = 8.f;            // degrees off the target at most when a cast starts
+constexpr float kSprintFrom = 12.f;    // a target farther than this is run to at a sprint
+constexpr float kFleeLook = 6.f;       // metres of clear mesh wanted ahead when fleeing
+constexpr float kFleeMargin =
+    2.5f;                        // fleeing goes on until everyone is this much farther than their keep-off
+constexpr float kCommit = 0.7f;  // seconds after a flight in which he turns and casts whoever comes
+
+// What the shops sell the bot: the cheapest ranged power, and the costume that makes it hurt most.
+struct ShopItem {
+    const char* shop;   // its entrance's tag: "power", "shirt"
+    const char* panel;  // the store panel's id prefix
+    const char* name;   // the entry's name on the panel
+    const char* global;
+    int value;  // of `global` once chosen
+    int price;
+};
+constexpr ShopItem kShopItems[] = {
+    {"power", "storePower", "Snow Power", "GameConstants.activePower", 2, 5000},
+    {"shirt", "storeCostume", "Flame Suit", "GameConstants.activeCharacter", 3, 10000},
+};
+constexpr float kAimUp = -38.f;  // the camera's pitch when firing the rope up a wall
 
 float wrap180(float a) {
     while (a > 180) a -= 360;
@@ -60,6 +82,19 @@ Object* refField(const Component& c, const char* name) {
     return dynamic_cast<Object*>(Registry::get(v.asRef()));
 }
 
+// An enemy's health, whichever kind it is (-1 for none).
+int healthOf(const Object& o) {
+    for (const auto& [cls, field] :
+         {std::pair{"EnemyBrawler", "currentHealth"}, std::pair{"RobotController", "currentHealth"},
+          std::pair{"AiCharacter", "health"}}) {
+        const ClassInfo* c = ClassInfo::find(cls);
+        const Component* comp = c ? o.getComponent(*c) : nullptr;
+        Value v;
+        if (comp && fieldOf(*comp, field, v) && v.kind() == Value::Kind::Int) return v.asInt();
+    }
+    return -1;
+}
+
 std::vector<Component*> all(Scene& s, const char* cls) {
     const ClassInfo* c = ClassInfo::find(cls);
     return c ? s.findAll(*c, false) : std::vector<Component*>{};
@@ -77,6 +112,18 @@ bool Bot::read(const std::string& path, Value& v) const {
 bool Bot::readBool(const std::string& path) const {
     Value v;
     return read(path, v) && v.kind() == Value::Kind::Bool && v.asBool();
+}
+
+std::string Bot::doing() const {
+    const Object* hero = hero_.get();
+    if (!hero) return "no hero yet";
+    Value h;
+    const int health = read("HeroController.health", h) && h.kind() == Value::Kind::Int ? h.asInt() : -1;
+    const Vec3 p = hero->position();
+    char line[96];
+    std::snprintf(line, sizeof line, "at (%.0f, %.0f, %.0f), health %d, stick (%.2f, %.2f): ", p.x, p.y, p.z,
+                  health, Input::getAxis("Horizontal"), Input::getAxis("Vertical"));
+    return line + goal_;
 }
 
 void Bot::letGo() {
@@ -114,6 +161,12 @@ void Bot::judge(Scene&) {
 }
 
 void Bot::think(Scene& s) {
+    wantSprint_ = false;
+    decide(s);
+    sprint(s, wantSprint_ && state_ == State::Playing);
+}
+
+void Bot::decide(Scene& s) {
     if (fingerUp_ >= 0 && Time::frameCount() >= fingerUp_) {
         s.system<UiSystem>().pointerUp(kFinger, fingerAt_, Canvas::kReference);
         fingerUp_ = -1;
@@ -129,6 +182,7 @@ void Bot::think(Scene& s) {
     if (!hero) return;
     // The briefing (and any message) first: its OK.
     if (readBool("#dialog.activeInHierarchy")) {
+        goal_ = "the briefing's OK";
         letGo();
         if (Object* ok = dynamic_cast<Object*>(s.findId("dialogOkBtn"))) tapWidget(s, *ok);
         return;
@@ -143,7 +197,9 @@ void Bot::think(Scene& s) {
         }
         const Component* ms = starter->getComponent(*ClassInfo::find("MissionStarter"));
         Object* panel = ms ? refField(*ms, "missionBoxPanel") : nullptr;
+        goal_ = "to the offer";
         if (panel && panel->activeInHierarchy()) {
+            goal_ = "accepting the offer";
             letGo();
             if (Object* accept = panel->findChild("AcceptButton"); accept && tapWidget(s, *accept))
                 accepted_ = true;
@@ -152,11 +208,14 @@ void Bot::think(Scene& s) {
         goTo(s, starter->position(), 0.5f);
         return;
     }
-    // No ranged power yet and the coins for one: the power shop first, before anyone has seen him (robots
-    // and the kit's fighters take no strike).
-    if (mission_ == 0 && (shopping_ || (!usablePower(s, false) && canBuyPower()))) {
+    // Enemies a strike does not hurt, no ranged power yet (or not its strongest costume) and the coins for
+    // it: the shops first, before anyone has seen him.
+    rangedLevel_ = false;
+    for (const char* cls : {"RobotController", "AiCharacter"})
+        for (Component* c : all(s, cls)) rangedLevel_ |= c->object().activeInHierarchy();
+    if (mission_ == 0 && (shopFor_ >= 0 || wantsShop(s))) {
         shop(s);
-        if (shopping_) return;
+        if (shopFor_ >= 0) return;
     }
     bool onlyOthers = false;
     if (Object* enemy = pickEnemy(s, onlyOthers)) {
@@ -166,6 +225,7 @@ void Bot::think(Scene& s) {
     // Nobody to fight: where the arrow points.
     Value t;
     if (read("#arrow.MyLookAt.target.position", t) && t.kind() == Value::Kind::Vec3) {
+        goal_ = "to the arrow's target";
         goTo(s, t.asVec3(), 0.5f);
         return;
     }
@@ -207,62 +267,72 @@ Object* Bot::pickEnemy(Scene& s, bool& onlyOthers) {
     return best[0] ? best[0] : best[1];
 }
 
-bool Bot::canBuyPower() const {
-    Value power, coins;
-    return read("GameConstants.activePower", power) && power.asInt() != 2 && power.asInt() != 3 &&
-           power.asInt() != 4 && read("prefs.currency", coins) && coins.kind() == Value::Kind::Int &&
-           coins.asInt() >= kSnowPowerPrice;
+bool Bot::wantsShop(Scene& s) const {
+    Value coins;
+    if (!rangedLevel_ || !read("prefs.currency", coins) || coins.kind() != Value::Kind::Int) return false;
+    for (int i = 0; i < int(std::size(kShopItems)); ++i) {
+        const ShopItem& item = kShopItems[i];
+        Value v;
+        if (coins.asInt() < item.price || !read(item.global, v) || v.asInt() == item.value) continue;
+        // A power: only while he has no ranged one at all.
+        if (i == 0 && const_cast<Bot*>(this)->usablePower(s, false)) continue;
+        shopFor_ = i;
+        return true;
+    }
+    return false;
 }
 
-// The power shop as a player goes through it: to its entrance, Yes, on to the snow power, unlock it,
-// OK, and choose it (the shop closes and the power's button shows).
+// A shop as a player goes through it: to its entrance, Yes, on to the entry, unlock it, OK, and choose it
+// (the shop closes).
 void Bot::shop(Scene& s) {
-    shopping_ = true;
-    auto byId = [&](const char* id) { return dynamic_cast<Object*>(s.findId(id)); };
-    auto shown = [&](const char* id) {
+    const ShopItem& item = kShopItems[shopFor_];
+    goal_ = std::string("the ") + item.shop + " shop, for the " + item.name;
+    auto byId = [&](const std::string& id) { return dynamic_cast<Object*>(s.findId(id)); };
+    auto shown = [&](const std::string& id) {
         Object* o = byId(id);
         return o && o->activeInHierarchy() ? o : nullptr;
     };
-    Value power;
-    if (read("GameConstants.activePower", power) && power.asInt() == 2 && !shown("storePowerPanel")) {
-        shopping_ = false;
+    const std::string panel = item.panel;
+    Value v;
+    if (read(item.global, v) && v.asInt() == item.value && !shown(panel + "Panel")) {
+        shopFor_ = -1;
         return;
     }
     letGo();
-    if (shown("storePowerPanel")) {
+    auto tap = [&](const std::string& id) {
+        if (Object* o = byId(id)) tapWidget(s, *o);
+    };
+    if (shown(panel + "Panel")) {
         Value name;
-        if (Object* ok = shown("storePowerDialog") ? byId("storePowerDialogOkBtn") : nullptr)
-            tapWidget(s, *ok);
-        else if (read("#storePowerName.text", name) && name.kind() == Value::Kind::String &&
-                 name.asString() != "Snow Power")
-            tapWidget(s, *byId("storePowerNextBtn"));
-        else if (shown("storePowerLockImg"))
-            tapWidget(s, *byId("storePowerUnlockBtn"));
-        else if (Object* select = byId("storePowerSelectBtn"))
-            tapWidget(s, *select);
+        if (shown(panel + "Dialog"))
+            tap(panel + "DialogOkBtn");
+        else if (read("#" + panel + "Name.text", name) && name.kind() == Value::Kind::String &&
+                 name.asString() != item.name)
+            tap(panel + "NextBtn");
+        else if (shown(panel + "LockImg"))
+            tap(panel + "UnlockBtn");
+        else
+            tap(panel + "SelectBtn");
         return;
     }
-    if (shown("powerQuestion")) {
-        if (Object* yes = byId("powerYesBtn")) tapWidget(s, *yes);
+    if (shown(std::string(item.shop) + "Question")) {
+        tap(std::string(item.shop) + "YesBtn");
         return;
     }
-    if (const Object* entrance = byId("powerShop")) goTo(s, entrance->position(), 0.5f);
+    if (const Object* entrance = byId(std::string(item.shop) + "Shop")) goTo(s, entrance->position(), 0.5f);
 }
 
 void Bot::fight(Scene& s, Object& enemy) {
     Object& hero = *hero_.get();
     const Vec3 to = enemy.position() - hero.position();
     const float d = glm::length(flat(to));
-    // Robots and the kit's fighters take no strike: a ranged power, edging towards them so he faces them.
-    if (!enemy.compareTag("Enemy")) {
-        const bool ranged = usablePower(s, false) != nullptr;
-        if (ranged && d < kCastRange && std::abs(to.y) < 2.5f) {
-            steer(flat(to) * (kEdge / std::max(d, 1e-3f)));
-            look(std::atan2(to.x, to.z) * kRad2Deg, 10);
-            if (Object* power = usablePower(s, true)) tapWidget(s, *power);
-            return;
-        }
-        goTo(s, enemy.position(), ranged ? kCastRange * 0.7f : kReach * 0.8f);
+    char line[96];
+    std::snprintf(line, sizeof line, "fighting %s (health %d), %.1f m away", enemy.name().c_str(),
+                  healthOf(enemy), d);
+    goal_ = line;
+    // With a ranged power, everyone from afar; robots and the kit's fighters take no strike at all.
+    if (usablePower(s, false) || !enemy.compareTag("Enemy")) {
+        fightFromAfar(s, enemy);
         return;
     }
     if (d > kReach || std::abs(to.y) > 2.5f) {
@@ -279,6 +349,111 @@ void Bot::fight(Scene& s, Object& enemy) {
         Input::tapButton((strikes_++ % 3 == 2) ? "kick" : "A");
         strikeAt_ = now + kStrikeEvery;
     }
+}
+
+float Bot::keepOff(const Object& enemy) const {
+    const auto* agent = enemy.getComponent<NavAgent>();
+    // A robot: out of its fire (it fires within its agent's stopping distance).
+    if (enemy.compareTag("robot")) return (agent ? agent->stoppingDistance() : 8.f) + 1.f;
+    // A fighter who runs at him: room for the turn and the cast at its speed, and for the power to leave
+    // his hand outside it.
+    return kCastClear + (agent ? agent->speed() : 4.f) * (kCastTime + 0.25f);
+}
+
+void Bot::fightFromAfar(Scene& s, Object& enemy) {
+    Object& hero = *hero_.get();
+    const Vec3 to = flat(enemy.position() - hero.position());
+    const float d = glm::length(to);
+    const double now = Time::timeExact();
+    const float yaw = std::atan2(to.x, to.z) * kRad2Deg;
+    // A cast under way: keep facing the target until the power has left.
+    if (now < castUntil_) {
+        goal_ += ", casting";
+        steer(to, kEdge);
+        look(yaw, 10);
+        return;
+    }
+    // Away from whoever is too near, until all are well off; then a moment to turn and cast.
+    if (fleeing_) {
+        if (flee(s, kFleeMargin)) return;
+        fleeing_ = false;
+        commitUntil_ = now + kCommit;
+    }
+    if (now >= commitUntil_ && flee(s, 0)) {
+        fleeing_ = true;
+        return;
+    }
+    if (!usablePower(s, false)) {  // nothing that hurts it: keep away until he has
+        goTo(s, enemy.position(), keepOff(enemy) + kCastReach);
+        return;
+    }
+    const float from = keepOff(enemy) + kCastReach;
+    if (d > from || std::abs(enemy.position().y - hero.position().y) > 2.5f) {
+        goTo(s, enemy.position(), from - 1.f);
+        return;
+    }
+    // In range: turn to it with small steps, and cast once facing it.
+    steer(to, kEdge);
+    look(yaw, 10);
+    const Vec3 f = flat(hero.forward());
+    const float off = std::abs(wrap180(std::atan2(f.x, f.z) * kRad2Deg - yaw));
+    char aim[48];
+    std::snprintf(aim, sizeof aim, ", %.0f degrees off", off);
+    goal_ += aim;
+    if (off < kAim)
+        if (Object* power = usablePower(s, true); power && tapWidget(s, *power)) castUntil_ = now + kCastTime;
+}
+
+bool Bot::flee(Scene& s, float margin) {
+    Object& hero = *hero_.get();
+    const Vec3 at = hero.position();
+    Vec3 away(0);
+    for (const char* cls : {"EnemyBrawler", "RobotController", "AiCharacter"})
+        for (Component* c : all(s, cls)) {
+            const Object& o = c->object();
+            if (!o.activeInHierarchy() || boolField(*c, "isDead") || boolField(*c, "dead")) continue;
+            const Vec3 from = flat(at - o.position());
+            const float d = glm::length(from);
+            const float k = keepOff(o) + margin;
+            if (d < k) away += from / std::max(d, 0.3f) * (k - d);
+        }
+    if (glm::length(away) < 1e-3f) return false;
+    away = glm::normalize(away);
+    // The first way, nearest to straight away, with clear mesh ahead.
+    NavHit feet;
+    const Vec3 base = Nav::samplePosition(at - Vec3(0, 1, 0), 3, feet) ? feet.position : at;
+    Vec3 dir = away;
+    for (const float turn : {0.f, 35.f, -35.f, 70.f, -70.f, 105.f, -105.f, 140.f, -140.f}) {
+        const float r = turn / kRad2Deg;
+        const Vec3 d(away.x * std::cos(r) + away.z * std::sin(r), 0,
+                     -away.x * std::sin(r) + away.z * std::cos(r));
+        NavHit hit;
+        if (!Nav::raycast(base, base + d * kFleeLook, hit)) {
+            dir = d;
+            break;
+        }
+    }
+    goal_ += ", keeping off";
+    wantSprint_ = true;
+    steer(dir);
+    look(std::atan2(dir.x, dir.z) * kRad2Deg, 10);
+    return true;
+}
+
+void Bot::sprint(Scene& s, bool on) {
+    if (on == sprinting_) return;
+    UiSystem& ui = s.system<UiSystem>();
+    if (!on) {
+        ui.pointerUp(kSprintFinger, sprintAt_, Canvas::kReference);
+        sprinting_ = false;
+        return;
+    }
+    Object* btn = dynamic_cast<Object*>(s.findId("sprintBtn"));
+    Vec2 tl, br;
+    if (!btn || !btn->activeInHierarchy() || !UiSystem::screenRect(*btn, Canvas::kReference, tl, br)) return;
+    sprintAt_ = (tl + br) * 0.5f;
+    ui.pointerDown(kSprintFinger, sprintAt_, Canvas::kReference);
+    sprinting_ = true;
 }
 
 Object* Bot::usablePower(Scene&, bool ready) {
@@ -303,6 +478,7 @@ bool Bot::goTo(Scene& s, Vec3 target, float near) {
         steer(Vec3(0));
         return true;
     }
+    wantSprint_ = glm::length(flat(target - at)) > kSprintFrom;
     // A fresh path when the target has moved, now and then, or when the last one ran out.
     if (glm::distance(target, pathGoal_) > 1.5f || now - pathAt_ > kRepath * 4 || path_.corners.size() < 2) {
         if (now - pathAt_ > kRepath || glm::distance(target, pathGoal_) > 1.5f) {
@@ -392,7 +568,7 @@ bool Bot::climbTowards(Scene& s, Vec3 target) {
     return true;
 }
 
-void Bot::steer(Vec3 direction) {
+void Bot::steer(Vec3 direction, float amount) {
     float x = 0, y = 0;
     const float len = glm::length(direction);
     Scene* s = hero_ ? &hero_->scene() : nullptr;
@@ -402,7 +578,7 @@ void Bot::steer(Vec3 direction) {
         if (glm::length(f) < 1e-3f) f = Vec3(0, 0, 1);
         f = glm::normalize(f);
         const Vec3 right(f.z, 0, -f.x);
-        const Vec3 d = direction / len;
+        const Vec3 d = direction * (amount / len);
         x = glm::dot(d, right);
         y = glm::dot(d, f);
     }

@@ -36,31 +36,46 @@ class Bot {
     void letGo();              // every input it holds let go
     State state() const { return state_; }
     const std::string& reason() const { return reason_; }
+    std::string doing() const;  // a line for a person following the run: where he is, what he is after
 
   private:
+    void decide(Scene& s);
     bool read(const std::string& path, Value& v) const;
     bool readBool(const std::string& path) const;
     bool tapWidget(Scene& s, Object& widget);  // a finger down this frame, up the next
     void judge(Scene& s);
     Object* pickEnemy(Scene& s, bool& onlyOthers);  // onlyOthers: none left that a strike hurts
-    bool canBuyPower() const;
+    bool wantsShop(Scene& s) const;  // a ranged power, or the costume that makes it hurt more, within reach
     void shop(Scene& s);
     Object* pickOffer(Scene& s);
     Object* usablePower(Scene& s, bool ready);     // a ranged power's button shown (ready: and not locked)
     bool goTo(Scene& s, Vec3 target, float near);  // whether it is there
     bool climbTowards(Scene& s, Vec3 target);      // by rope; false when it cannot start
-    void steer(Vec3 direction);                    // world direction, through the camera's axes
+    void steer(Vec3 direction, float amount = 1);  // a world direction, through the camera's axes
     void look(float yaw, float pitch);             // turns the camera towards these angles
     void fight(Scene& s, Object& enemy);
+    void fightFromAfar(Scene& s, Object& enemy);  // casts, and out of everyone's reach between them
+    float keepOff(const Object& enemy) const;     // nearer than this, he gets hurt before a cast lands
+    bool flee(Scene& s, float margin);  // from whoever is nearer than keep-off + margin; false: nobody is
+    void sprint(Scene& s, bool on);     // a second finger held on the sprint button
 
     int mission_;
     uint32_t rng_;
     State state_ = State::Playing;
     std::string reason_;
+    std::string goal_;  // what this frame's inputs are for
     Handle<Object> hero_;
     Handle<Object> offer_;  // the free mission's starter
     bool accepted_ = false;
-    bool shopping_ = false;
+    mutable int shopFor_ = -1;  // the shop item being bought
+    bool rangedLevel_ = false;  // enemies a strike does not hurt are about
+    double castUntil_ = 0;      // a cast started: facing the target until it has left
+    bool fleeing_ = false;
+    double commitUntil_ = 0;  // turning to cast after a flight: no new flight before
+    bool sprinting_ = false;
+    bool wantSprint_ = false;  // this frame's inputs ask for a sprint
+    Vec2 sprintAt_{0};
+    static constexpr int64_t kSprintFinger = 8;
     NavPath path_;
     Vec3 pathGoal_{1e9f};
     double pathAt_ = -1;

@@ -340,11 +340,13 @@ int watchAutoplay(const Options& o, const Autoplay::Options& ao) {
 }
 
 int runAutoplay(const Options& o, const std::vector<int>& levels, const std::vector<int>& missions, bool all,
-                bool story, double timeLimit, bool window) {
+                bool story, double timeLimit, double trace, bool window) {
     Autoplay::Options ao;
     ao.console = consoleConfig(o);
     ao.seed = o.seed.value_or(1);
     ao.timeLimit = timeLimit;
+    ao.trace = trace;
+    ao.traceOut = &std::cout;
     ao.interrupted = [] { return gStop != 0; };
     ao.story = story || all || (levels.empty() && missions.empty());
     for (int n : levels) ao.runs.push_back({n, 0});
@@ -428,6 +430,9 @@ int main(int argc, char** argv) {
     bool window = false;
     autoplay->add_flag("--window", window,
                        "Play the first run in a window, at the game's own pace, to watch it");
+    double trace = 0;
+    autoplay->add_option("--trace", trace, "Every this many game seconds, a line of what the bot is doing")
+        ->check(within(0, 3600, "seconds"));
     autoplay->add_option("--time-limit", timeLimit, "Game seconds a run may take (default 600)")
         ->check(within(1, 36000, "seconds"));
     app.require_subcommand(0, 1);
@@ -439,6 +444,6 @@ int main(int argc, char** argv) {
     catchStopSignals();
     if (*script) return runScripts(o);
     if (*console) return runConsole(o);
-    if (*autoplay) return runAutoplay(o, levels, missions, all, story, timeLimit, window);
+    if (*autoplay) return runAutoplay(o, levels, missions, all, story, timeLimit, trace, window);
     return play(o);
 }

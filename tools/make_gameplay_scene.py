@@ -387,7 +387,8 @@ def hero():
     return obj("Hero",
                # His first child is where enemies aim: the middle of his chest (robots' lasers).
                obj("AimPoint", id="aimPoint", pos=(0, 0.35, 0)),
-               obj("haduKinPOS", id="haduKinPOS", pos=(0.4, 1.2, 0.8)),
+               # The powers leave from his right hand, at chest height: the middle of an enemy his size.
+               obj("haduKinPOS", id="haduKinPOS", pos=(0.4, 0.35, 0.8)),
                arrow(),
                body, *civilians,  # his own rig first: his Rig takes the first "Hips" it meets below him
                obj("Hand", gun(), id="hand", pos=(0, -0.09, 0.03)),  # in the right hand
