@@ -105,11 +105,11 @@ void HeliCombat(benchmark::State& state) {
     heli->addComponent<sky::WeaponAlarm>();
     heli->addComponent<sky::DamageManager>()->HP = 1 << 30;
 
-    // Ten turrets: the base's own and copies of them in a ring, all in range and too tough to fall.
+    // Ten turrets in a ring below it, copies of the meadow's, all in range and too tough to fall.
     std::vector<sky::AILook*> heads = s.findAllOf<sky::AILook>();
     if (heads.empty()) std::abort();
     sky::Object* first = heads[0]->object().root();
-    for (int i = static_cast<int>(heads.size()); i < kTurrets; ++i) {
+    for (int i = 0; i < kTurrets; ++i) {
         const float a = 6.2831853f * static_cast<float>(i) / kTurrets;
         s.instantiate(*first, kHeliAt + sky::Vec3(std::cos(a) * 50.f, -35.f, std::sin(a) * 50.f));
     }

@@ -427,7 +427,7 @@ def hero():
 # The tank waits in the army base, between the hangars, facing the gate.
 TANK_AT = (242, 1.2, -214)
 # The helicopter stands on the army base's pad, its capsule's foot on the ground.
-HELI_AT = (242, 1.5, -254)
+HELI_AT = (242, 1.6, -254)  # on the pad (heli_pad), its top 0.1 over the ground
 
 
 def vehicles():
@@ -555,9 +555,10 @@ def helicopter():
     sound = obj("RotorSound", comps=[comp("AudioSource", id="heliSound", clip="heli_rotor", loop=True,
                                           playOnAwake=False)])
     zone = obj("BoardingZone", comps=[comp("BoxCollider", isTrigger=True, size=[8, 4, 12], center=[0, 0, -1])])
-    return obj("Heli", airframe, dust, sound, zone,
+    return obj("Heli", airframe, dust, sound, zone, *heli_armament(),
                id="heli", tag="Heli", pos=HELI_AT,
-               comps=[comp("RigidBody", mass=1500, drag=1.5, freezeRotation=True),
+               comps=[comp("RigidBody", mass=1500, drag=1.5, freezeRotation=True), comp("WeaponAlarm", id="heliAlarm"),
+                      comp("DamageRelay", target="#heliHP"),
                       comp("CapsuleCollider", id="heliCol", radius=1.3, height=3),
                       comp("BehaviourManager", id="heliBehaviours", playerCamera="#heliCam"),
                       comp("FlyBehaviour", id="heliFly", flySpeed=0.2, sprintFactor=2, heliSound="#heliSound",
@@ -569,20 +570,56 @@ def helicopter():
                            PhysicsModel="#heliModel", DustAirController="#heliDustCtl",
                            ExhaustController="#heliExhaust", HelicopterSound="#heliSoundCtl",
                            MainRotorController="#heliMainRotorCtl", SubRotorController="#heliTailRotorCtl",
-                           enterHeliBtn="#enterHeliBtn")])
+                           WeaponController="#heliRack", enterHeliBtn="#enterHeliBtn")])
 
 
 # ---- the army base's defences: turrets that track the helicopter and targets for its weapons ----------
 
-# Turrets (scenes/templates/Turret.json: an AILook head with a one-gun rack) inside the base's walls, and
-# targets ("target", with hit points) among the buildings; the helicopter's rockets seek both.
-TURRETS_AT = ((204, 0, -204), (282, 0, -204), (204, 0, -258), (282, 0, -258), (242, 0, -286))
+# Turrets (scenes/templates/Turret.json: an AILook head with a one-gun rack) on the meadow north of the
+# base, out of reach (90) of the helicopter parked on the base's pad, and targets ("target", with hit
+# points) among the base's buildings; the helicopter's rockets seek both.
+TURRETS_AT = ((212, 0, -150), (272, 0, -150), (204, 0, -112), (282, 0, -112), (256, 0, -128))
 HELI_TARGETS = (  # name, where, scale, shape
     ("Fuel Tank 1", (228, 1.5, -200), (3, 3, 3), CYLINDER),
     ("Fuel Tank 2", (256, 1.5, -200), (3, 3, 3), CYLINDER),
     ("Radar Mast", (290, 3, -232), (1.2, 6, 1.2), BOX),
     ("Supply Truck", (242, 1.2, -274), (2.4, 2.4, 5), BOX),
 )
+
+
+def heli_armament():
+    """What the helicopter fights with: its rack (the minigun under the nose, seeking rockets from the side
+    pods), the alarm of who follows it (on the helicopter, which turrets and missiles follow), and its armour:
+    the hit points with a trigger skin 3 cm below the hull, so ground (tagged "Ground") coming into it costs
+    50 (parked on the base's pad, 10 cm over the ground, the skin stays clear of it); hits on the body reach
+    them through the body's DamageRelay."""
+    ignore = ["Heli", "Player"]  # its own blasts spare it and the hero aboard
+    rack = obj("Weapons",
+               obj("Minigun", id="heliMinigun",
+                   comps=[comp("Launcher", WeaponType=1, projectile="@HeliBullet", Ammo=300, AmmoMax=300,
+                               interval=0.08, reloadTime=3, spread=0.8, muzzles=["#heliGunMuzzle"], IgnoreTag=ignore,
+                               poolAhead=30)]),
+               obj("Rockets", id="heliRockets",
+                   comps=[comp("Launcher", WeaponType=4, projectile="@HeliRocket", Ammo=8, AmmoMax=8, interval=0.6,
+                               reloadTime=4, lockOn=True, lockCos=0.94, lockRange=150,
+                               muzzles=["#heliPodL", "#heliPodR"], IgnoreTag=ignore, poolAhead=8)]),
+               obj("GunMuzzle", id="heliGunMuzzle", pos=(0, -1.1, 3.2)),
+               obj("PodL", id="heliPodL", pos=(-1.9, -0.4, 0.8)),
+               obj("PodR", id="heliPodR", pos=(1.9, -0.4, 0.8)),
+               id="heliWeapons", comps=[comp("WeaponController", id="heliRack")])
+    armour = obj("Armour", id="heliArmour",
+                 comps=[comp("BoxCollider", isTrigger=True, size=[2.8, 3.03, 10], center=[0, -0.015, -1.2]),
+                        comp("PlayerDamageManager", id="heliHP", HP=100, GroundDamage=50, Effect="@FireBlast")])
+    return [rack, armour]
+
+
+HELI_PAD = (234, -262, 250, -246)  # the army base's helipad (tools/make_city.py), top 0.1 over the ground
+
+
+def heli_pad():
+    x0, z0, x1, z1 = HELI_PAD
+    return obj("Helipad", id="heliPad", pos=((x0 + x1) / 2, -0.15, (z0 + z1) / 2),
+               comps=[comp("BoxCollider", size=[x1 - x0, 0.5, z1 - z0])])
 
 
 def heli_combat():
@@ -592,7 +629,7 @@ def heli_combat():
                           comp("BoxCollider"),
                           comp("DamageManager", HP=80, Effect="@FireBlast")])
                for i, (name, at, size, shape) in enumerate(HELI_TARGETS)]
-    return obj("Army Base Defences", *turrets, *targets, id="heliCombat")
+    return obj("Army Base Defences", heli_pad(), *turrets, *targets, id="heliCombat")
 
 
 def city_life():

@@ -36,6 +36,16 @@ void Damage::reflect(Reflector<Damage>& r) {
 // The timer counts from the start whoever fired it: from game time 0 a delayed charge would go off at once.
 void Damage::Initialize() {
     timetemp = Time::time();
+    ignoreOwner();
+}
+
+// At once when launched too: a shot fired in a physics step meets the next one before its first frame.
+void Damage::launched(const ShotOrders& orders) {
+    DamageBase::launched(orders);
+    ignoreOwner();
+}
+
+void Damage::ignoreOwner() {
     const Object* owner = Owner.get();
     Collider* own = getComponent<Collider>();
     if (!owner || !own) return;
@@ -56,8 +66,10 @@ void Damage::onCollisionEnter(const Collision& c) {
     SetDemage(c.object);
 }
 
+// Only what enters the projectile's own trigger volume: flying into someone else's (a helicopter's
+// boarding zone) is no hit, or such zones would swallow every shot before it reached the body.
 void Damage::onTriggerEnter(Collider& other) {
-    SetDemage(&other.object());
+    if (!other.isTrigger()) SetDemage(&other.object());
 }
 
 void Damage::SetDemage(Object* obj) {

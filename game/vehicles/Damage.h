@@ -35,6 +35,7 @@ class Damage : public DamageBase {
     static void reflect(Reflector<Damage>& r);
 
     void Initialize() override;
+    void launched(const ShotOrders& orders) override;
     void Active();
     void ExplosionDamage();
     void NormalDamage(Object* obj);
@@ -45,6 +46,7 @@ class Damage : public DamageBase {
     void onTriggerEnter(Collider& other) override;
 
   private:
+    void ignoreOwner();
     std::vector<Collider*> inRange_;
 };
 

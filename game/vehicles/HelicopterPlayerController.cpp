@@ -2,6 +2,7 @@
 
 #include "game/vehicles/ExhaustController.h"
 #include "game/vehicles/HelicopterSoundController.h"
+#include "game/vehicles/WeaponController.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/kits/heli/DustController.h"
 #include "platform/kits/heli/RotorController.h"
@@ -17,6 +18,7 @@ void HelicopterPlayerController::reflect(Reflector<HelicopterPlayerController>& 
         .field("HelicopterSound", &H::HelicopterSound)
         .field("MainRotorController", &H::MainRotorController)
         .field("SubRotorController", &H::SubRotorController)
+        .field("WeaponController", &H::WeaponController)
         .field("enterHeliBtn", &H::enterHeliBtn)
         .method("Visualize", &H::Visualize);
 }
@@ -33,6 +35,7 @@ void HelicopterPlayerController::Processing() {
 
 void HelicopterPlayerController::OnKeyPressed(const ActionList& codes) {
     PlayerController::OnKeyPressed(codes);
+    if (sky::WeaponController* rack = WeaponController.get()) rack->ApplyPhysicActions(codes);
 }
 
 void HelicopterPlayerController::Visualize() {

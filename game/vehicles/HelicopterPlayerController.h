@@ -1,7 +1,8 @@
 #pragma once
 // HelicopterPlayerController: the player's helicopter. After each step of its flight model it shows the
 // engine: rotors spun by the engine force, exhaust while it runs, the engine's pitch, and dust on the
-// ground below. The boarding zone under it shows the enter button to the hero.
+// ground below. The player's action codes also go to its weapon rack. The boarding zone under it shows the
+// enter button to the hero.
 #include "platform/kits/heli/PlayerController.h"
 
 namespace sky {
@@ -10,6 +11,7 @@ class DustController;
 class ExhaustController;
 class HelicopterSoundController;
 class RotorController;
+class WeaponController;
 
 class HelicopterPlayerController : public PlayerController {
     SKY_COMPONENT(HelicopterPlayerController, PlayerController)
@@ -21,6 +23,7 @@ class HelicopterPlayerController : public PlayerController {
     Handle<HelicopterSoundController> HelicopterSound;
     Handle<RotorController> MainRotorController;
     Handle<RotorController> SubRotorController;
+    Handle<sky::WeaponController> WeaponController;
     Handle<Object> enterHeliBtn;
 
     static void reflect(Reflector<HelicopterPlayerController>& r);

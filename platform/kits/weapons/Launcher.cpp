@@ -27,6 +27,7 @@ void Launcher::reflect(Reflector<Launcher>& r) {
         .field("reloadTime", &L::reloadTime)
         .field("projectile", &L::projectile)
         .field("shotLife", &L::shotLife)
+        .field("poolAhead", &L::poolAhead)
         .field("muzzles", &L::muzzles)
         .field("interval", &L::interval)
         .field("bullets", &L::bullets)
@@ -96,6 +97,11 @@ Object* Launcher::nearestInFront(const Object& from, float minCos, float range) 
     }
     found_.clear();
     return best;
+}
+
+void Launcher::onStart() {
+    if (const Object* t = projectile.get(); t && poolAhead > 0 && t->pooled())
+        scene().warmPool(*t, poolAhead);
 }
 
 void Launcher::onFrame() {

@@ -15,7 +15,8 @@
 //   Owner               who fires (its colliders are never hit); none: the launcher's root object
 //   Ammo, AmmoMax       left and full; `infiniteAmmo` never uses any up
 //   ReloadingProcess    the reload still to go, 1 to 0 (0: ready)
-//   projectile          the template fired; `shotLife` seconds later a copy is removed if still there
+//   projectile          the template fired; `shotLife` seconds later a copy is removed if still there;
+//                       `poolAhead` copies are put in its pool when the launcher starts
 //   muzzles             where the copies leave, in turn
 //   interval            seconds between shots; `bullets` copies per shot, `spread` degrees off the aim
 //   lockOn, lockCos, lockRange   the lock: minimum cosine to the launcher's forward, and range
@@ -45,6 +46,7 @@ class Launcher : public Component {
 
     Handle<Object> projectile;
     float shotLife = 6;
+    int32_t poolAhead = 0;
     std::vector<Handle<Object>> muzzles;
     float interval = 0.2f;
     int32_t bullets = 1;
@@ -62,6 +64,7 @@ class Launcher : public Component {
     // The nearest object of the target tags inside the cone and range of `from` (any tag's; none: null).
     Object* nearestInFront(const Object& from, float minCos, float range);
 
+    void onStart() override;
     void onFrame() override;
 
   private:
