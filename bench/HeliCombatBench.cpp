@@ -108,7 +108,7 @@ void HeliCombat(benchmark::State& state) {
     // Ten turrets in a ring below it, copies of the meadow's, all in range and too tough to fall.
     std::vector<sky::AILook*> heads = s.findAllOf<sky::AILook>();
     if (heads.empty()) std::abort();
-    sky::Object* first = heads[0]->object().root();
+    sky::Object* first = heads[0]->object().parent();  // the turret, its head under it
     for (int i = 0; i < kTurrets; ++i) {
         const float a = 6.2831853f * static_cast<float>(i) / kTurrets;
         s.instantiate(*first, kHeliAt + sky::Vec3(std::cos(a) * 50.f, -35.f, std::sin(a) * 50.f));
