@@ -71,6 +71,7 @@ struct Salvo {
     std::array<sky::Handle<sky::Object>, kRockets> rockets{};
     const sky::Object* tmpl = nullptr;
     sky::Handle<sky::Object> heli;
+    std::vector<std::string> tags{"Enemy", "Enemy2", "target"}, ignore{"Heli"};
     int next = 0;
 
     // Every rocket that burst or ended is fired again from under the helicopter, in a fan of headings down
@@ -81,6 +82,10 @@ struct Salvo {
             const float a = 0.61803398f * static_cast<float>(next++) * 6.2831853f;
             const sky::Quat aim = sky::eulerToQuat({25.f, std::fmod(a * 57.29578f, 360.f), 0});
             r = sky::Engine::scene()->instantiate(*tmpl, heli->position() + sky::Vec3(0, -2, 0), aim);
+            // Its orders, as the helicopter's launcher gives them: its blasts spare the helicopter.
+            const sky::ShotOrders orders{heli, tags, ignore, {}};
+            for (const auto& c : r->components())
+                if (auto* shot = dynamic_cast<sky::Shot*>(c.get())) shot->launched(orders);
         }
     }
 };
@@ -94,6 +99,8 @@ void HeliCombat(benchmark::State& state) {
     sky::Scene& s = *sky::Engine::scene();
     for (int i = 0; i < 120; ++i) sky::Engine::frame();
 
+    // The helicopter parked on the pad is not the one in the fight: the turrets would track it too.
+    if (sky::Object* parked = s.findWithTag("Heli")) parked->setActive(false);
     // The helicopter: a flying body with its alarm and hit points (plenty: it must last the run).
     sky::Object* heli = s.createObject("BenchHeli");
     heli->setTag("Heli");
