@@ -427,7 +427,7 @@ def hero():
 # The tank waits in the army base, between the hangars, facing the gate.
 TANK_AT = (242, 1.2, -214)
 # The helicopter stands on the army base's pad, its capsule's foot on the ground.
-HELI_AT = (242, 1.6, -254)  # on the pad (heli_pad), its top 0.1 over the ground
+HELI_AT = (242, 1.8, -254)  # on the pad (heli_pad), its top 0.3 over the ground
 
 
 def vehicles():
@@ -590,9 +590,9 @@ HELI_TARGETS = (  # name, where, scale, shape
 def heli_armament():
     """What the helicopter fights with: its rack (the minigun under the nose, seeking rockets from the side
     pods), the alarm of who follows it (on the helicopter, which turrets and missiles follow), and its armour:
-    the hit points with a trigger skin 3 cm below the hull, so ground (tagged "Ground") coming into it costs
-    50 (parked on the base's pad, 10 cm over the ground, the skin stays clear of it); hits on the body reach
-    them through the body's DamageRelay."""
+    the hit points with a trigger skin 5 cm round the hull's capsule, so ground (tagged "Ground") it touches
+    costs 50 (parked on the base's raised pad, 30 cm over the ground, the skin stays clear of it, tilted or
+    not); hits on the body reach them through the body's DamageRelay."""
     ignore = ["Heli", "Player"]  # its own blasts spare it and the hero aboard
     rack = obj("Weapons",
                obj("Minigun", id="heliMinigun",
@@ -608,18 +608,19 @@ def heli_armament():
                obj("PodR", id="heliPodR", pos=(1.9, -0.4, 0.8)),
                id="heliWeapons", comps=[comp("WeaponController", id="heliRack")])
     armour = obj("Armour", id="heliArmour",
-                 comps=[comp("BoxCollider", isTrigger=True, size=[2.8, 3.03, 10], center=[0, -0.015, -1.2]),
+                 comps=[comp("CapsuleCollider", isTrigger=True, radius=1.35, height=3.1),
                         comp("PlayerDamageManager", id="heliHP", HP=100, GroundDamage=50, Effect="@FireBlast")])
     return [rack, armour]
 
 
-HELI_PAD = (234, -262, 250, -246)  # the army base's helipad (tools/make_city.py), top 0.1 over the ground
+HELI_PAD = (234, -262, 250, -246)  # over the army base's painted helipad (tools/make_city.py)
 
 
 def heli_pad():
+    """A concrete platform 30 cm high where the helicopter parks."""
     x0, z0, x1, z1 = HELI_PAD
-    return obj("Helipad", id="heliPad", pos=((x0 + x1) / 2, -0.15, (z0 + z1) / 2),
-               comps=[comp("BoxCollider", size=[x1 - x0, 0.5, z1 - z0])])
+    return obj("Helipad", id="heliPad", pos=((x0 + x1) / 2, 0.05, (z0 + z1) / 2), scale=(x1 - x0, 0.5, z1 - z0),
+               comps=[comp("MeshRenderer", shape=BOX, color=[0.42, 0.42, 0.4, 1]), comp("BoxCollider")])
 
 
 def heli_combat():
