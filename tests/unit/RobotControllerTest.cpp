@@ -86,3 +86,29 @@ TEST_F(RobotControllerTest, WithoutMuzzlesItFiresNothingButStillTakesAim) {
     EXPECT_EQ(shotsAlive(), 0);
     EXPECT_GT(robot->nextFire, 0);
 }
+
+// A pooled shot: as it starts the robot puts in the pool every shot it can have in the air at once (one a
+// muzzle for each volley of a shot's life, the first and the last in the same frame, up to kMaxWarmVolleys),
+// so however long it fires, its volleys are served from there: no copy is built in the fight.
+TEST_F(RobotControllerTest, PutsTheShotsItCanHaveInTheAirInThePoolAsItStarts) {
+    struct Case {
+        float fireRate;
+        int warmed;  // shots put in the pool
+    };
+    for (const Case& c : {Case{0.5f, 18}, Case{0.3f, 28}, Case{1.0f, 10}, Case{0.05f, 32}}) {
+        SCOPED_TRACE(c.fireRate);
+        restart();
+        shot->setPooled(true);
+        robot->fireRate = c.fireRate;
+        frames(1);
+        EXPECT_EQ(scene().parkedCount(*shot) + shotsAlive(), c.warmed);
+        if (c.warmed == 2 * RobotController::kMaxWarmVolleys) continue;  // beyond that it builds more
+        int built = 0;
+        for (int i = 0; i < 420; ++i) {
+            frames(1);
+            built = std::max(built, scene().parkedCount(*shot) + shotsAlive() - c.warmed);
+        }
+        EXPECT_GT(shotsAlive(), 0);
+        EXPECT_EQ(built, 0);
+    }
+}
