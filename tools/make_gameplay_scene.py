@@ -20,6 +20,7 @@ import city_layout as city_map  # noqa: E402  where the city's districts and spo
 from scene_json import (BOX, CAPSULE, CYLINDER, PLANE, QUAD, SPHERE, button, canvas, comp, copy, dump, ids_in, image,  # noqa: E402
                         obj, panel, rect, text)
 from sprite_dress import dress  # noqa: E402
+from make_robots import LOOK  # noqa: E402  the robots' look radius
 
 # ---- building blocks ----------------------------------------------------------------------------------
 
@@ -169,9 +170,8 @@ def enemies(kind, count, at, id_prefix, spacing):
 
 # The robot levels' robots patrol: each walks from its post straight away from the level's start and back,
 # this many metres, until it notices the hero; sentries keep their post, standing up and crouching. Robots
-# of tools/make_robots.py; LOOK is their look radius.
+# of tools/make_robots.py.
 PATROLS = {10: 14, 11: 16, 12: 14, 13: 14}
-LOOK = {"Robot": 12, "RobotGorilla": 15, "RobotSentry": 12}
 WAKE_HEIGHT = 40
 
 

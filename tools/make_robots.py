@@ -47,6 +47,8 @@ BONES = [
 
 LASER_RED = [1.0, 0.18, 0.1, 1]
 DRONE_HEALTH = 60  # the drone's bar: six hits
+# Look radius of each robot kind (the gameplay scene sizes their wake-up zones by it).
+LOOK = {"Robot": 12, "RobotGorilla": 15, "RobotSentry": 12}
 ORIGIN = 1.0  # the hero's origin over his feet (the middle of his 2 m capsule)
 PLATE, JOINT, GLOW, HIDE = "Robot plate", "Robot joint", "Robot glow", "Gorilla hide"
 
@@ -204,7 +206,7 @@ def robot(name, rig_name, *, height, build, head, radius, health, speed, range_,
 
 def alien_robot():
     return robot("Robot", "RobotRig", height=2.1, build=1.15, head=1.0, radius=0.45, health=100, speed=2.5,
-                 range_=8, look=12, mech=False, light_on=True,
+                 range_=8, look=LOOK["Robot"], mech=False, light_on=True,
                  mounts=[("muzzleLeft", "LeftHand", (0, -0.2, 0)), ("muzzleRight", "RightHand", (0, -0.2, 0))])
 
 
@@ -213,7 +215,7 @@ def robot_gorilla():
                    scale=(0.12, 0.3, 0.12), comps=[comp("MeshRenderer", shape=CYLINDER, materials=[JOINT])])
                for side, x in (("Left", -0.3), ("Right", 0.3))]
     g = robot("RobotGorilla", "GorillaRig", height=3.2, build=1.3, head=0.85, radius=0.8, health=250, speed=1.8,
-              range_=11, look=15, mech=True, light_on=False, extra_parts=cannons,
+              range_=11, look=LOOK["RobotGorilla"], mech=True, light_on=False, extra_parts=cannons,
               mounts=[("muzzleLeft", "Chest", (-0.3, 0.4, 0.32)), ("muzzleRight", "Chest", (0.3, 0.4, 0.32))])
     rigc = next(c for c in g["components"] if c["class"] == "Rig")
     rigc["fields"]["attachments"] += ["#cannonLeft", "#cannonRight"]
