@@ -7,25 +7,31 @@
 #include <vector>
 
 #include "platform/kits/heli/PlayerDisplay.h"
+#include "platform/kits/weapons/WeaponType.h"
 
 namespace sky {
+
+class PlayerDamageManager;
+class WeaponAlarm;
+class WeaponController;
 
 class UIGameController : public PlayerDisplay {
     SKY_COMPONENT(UIGameController, PlayerDisplay)
   public:
-    // Icons by weapon type: Standard, Minigun, MiniRocket, Mortar, Rocket, Bomb.
-    static constexpr int kIconOfType[] = {5, 0, 1, 2, 3, 4};
     static Handle<UIGameController> runtime;  // the most recently created
 
     Handle<Object> PlayerUI;
     Handle<Object> UpDragView, HeigthUpView, HeigthView;
     Handle<Object> EngineForceView;
+    Handle<sky::WeaponController> WeaponController;
     Handle<Object> WeaponIcon;
     Handle<Object> BulletCount;
     Handle<Object> ReloadProcess;
     std::vector<std::string> WeaponIcons;  // sprite names
+    Handle<sky::WeaponAlarm> WeaponAlarm;
     Handle<Object> EnemyRadarAlarm;
     Handle<Object> RocketAlarm;
+    Handle<sky::PlayerDamageManager> PlayerDamageManager;
     Handle<Object> HpValueText;
     Handle<Object> HpIcon;
 
@@ -46,7 +52,7 @@ class UIGameController : public PlayerDisplay {
     void RestartGame();
 
     // The icon a weapon type shows (its index into WeaponIcons), or -1 for a type without one.
-    static int iconOf(int weaponType);
+    static int iconOf(WeaponType type);
 
     void onCreate() override;
     void onStart() override;
