@@ -8,6 +8,8 @@
 #include "fuzz/FuzzHelp.h"
 #include "platform/console/Console.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Random.h"
+#include "platform/engine/core/Reflect.h"
 #include "platform/engine/nav/Nav.h"
 
 using namespace sky;
@@ -16,6 +18,7 @@ namespace {
 
 constexpr size_t kMaxLines = 64;
 constexpr double kFrameBudget = 120;  // frames an input may run in all: two seconds of game time
+constexpr uint32_t kSeed = 7;         // the random source's seed at every input's start
 
 // The frames a line would run, as far as a quick look can tell; 0 for other lines.
 double framesOf(std::string_view line, double frameTime) {
@@ -37,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Console* console = [] {
         fuzz::quietLog();
         auto* c = new Console(
-            {std::string(SKYHOOK_SOURCE) + "/fuzz/scenes", fuzz::scratch() + "/data", 1.0 / 60.0, 7u});
+            {std::string(SKYHOOK_SOURCE) + "/fuzz/scenes", fuzz::scratch() + "/data", 1.0 / 60.0, kSeed});
         c->start();
         return c;
     }();
@@ -64,6 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The scene goes with its input, so what the input made is freed within its own run: libFuzzer takes
     // a run that allocates more than it frees for a possible leak and runs it again under the leak checker.
     if (console->started()) Engine::setScene(std::make_unique<Scene>("Fuzz"));
+    // So do the rest of what the input changed that would outlive it: the logs (the game's and the
+    // services'), the game's statics and the random source, as a script run in a new process starts.
+    Console::freshRun();
+    ClassInfo::resetStatics();
+    Random::seed(kSeed);
     if (!hooked) {
         hooked = true;
         std::atexit([] {
