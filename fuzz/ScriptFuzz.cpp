@@ -10,6 +10,7 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Random.h"
 #include "platform/engine/core/Reflect.h"
+#include "platform/engine/core/SceneLoader.h"
 #include "platform/engine/nav/Nav.h"
 
 using namespace sky;
@@ -39,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // the engine's services (statics made on first use) are torn down at exit.
     static Console* console = [] {
         fuzz::quietLog();
+        // The fixture is loaded anew for every input: its file is read each time but parsed once.
+        SceneLoader::keepParsed(1);
         auto* c = new Console(
             {std::string(SKYHOOK_SOURCE) + "/fuzz/scenes", fuzz::scratch() + "/data", 1.0 / 60.0, kSeed});
         c->start();

@@ -320,3 +320,36 @@ TEST_F(SceneLoaderTest, SceneChangeRunsTheOldScenesDestructionHooksFirst) {
     EXPECT_FALSE(inA);
     EXPECT_TRUE(Engine::scene()->find("InB"));
 }
+
+TEST_F(SceneLoaderTest, KeptParsedFilesAreBuiltAnewAndNeverStale) {
+    SceneLoader::keepParsed(2);
+    write("templates/Coin.json",
+          R"({"name": "Coin", "components": [{"class": "Loot", "fields": {"coins": 5}}]})");
+    write("Keep.json",
+          R"({"objects": [{"name": "One", "components": [{"class": "Loot", "fields": {"coins": 1}}]},
+        {"template": "Coin", "name": "C"}]})");
+    std::string err;
+    auto first = load("Keep", err);
+    ASSERT_TRUE(first) << err;
+    first->find("One", true)->getComponent<Loot>()->coins = 99;
+    // Loaded again unchanged: a scene of its own, as the file says, not as the last one was left.
+    auto again = load("Keep", err);
+    ASSERT_TRUE(again) << err;
+    EXPECT_EQ(again->find("One", true)->getComponent<Loot>()->coins, 1);
+    EXPECT_EQ(again->find("C", true)->getComponent<Loot>()->coins, 5);
+    // Rewritten at once with text of the same length: read as it is now.
+    write("Keep.json",
+          R"({"objects": [{"name": "Two", "components": [{"class": "Loot", "fields": {"coins": 2}}]},
+        {"template": "Coin", "name": "C"}]})");
+    write("templates/Coin.json",
+          R"({"name": "Coin", "components": [{"class": "Loot", "fields": {"coins": 6}}]})");
+    auto changed = load("Keep", err);
+    ASSERT_TRUE(changed) << err;
+    EXPECT_TRUE(changed->find("Two", true));
+    EXPECT_FALSE(changed->find("One", true));
+    EXPECT_EQ(changed->find("C", true)->getComponent<Loot>()->coins, 6);
+    write("Keep.json", R"({"objects": [)");
+    EXPECT_FALSE(load("Keep", err));
+    EXPECT_NE(err.find("Keep.json: line 1"), std::string::npos) << err;
+    SceneLoader::keepParsed(0);
+}

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -21,6 +23,21 @@ using json = nlohmann::json;
 struct LoadError {
     std::string message;
 };
+
+// The last files read and what they parsed to, in the order they were read (SceneLoader::keepParsed).
+struct ParsedFile {
+    std::string path, text;
+    std::shared_ptr<const json> doc;
+};
+struct ParsedFiles {
+    std::mutex mutex;
+    size_t room = 0;
+    std::vector<ParsedFile> files;
+};
+ParsedFiles& parsedFiles() {
+    static ParsedFiles p;
+    return p;
+}
 
 std::string jsonType(const json& j) {
     return jsontext::typeName(j);
@@ -45,7 +62,8 @@ class Loader {
 
     void loadScene(const std::string& path) {
         File f{path};
-        json root = readJson(path);
+        const std::shared_ptr<const json> doc = readJson(path);
+        const json& root = *doc;
         if (!root.is_object()) fail(f, "", "the file must hold a JSON object");
         for (auto& [k, v] : root.items()) {
             if (k != "name" && k != "objects") fail(f, "/" + k, "unknown key '" + k + "'");
@@ -66,15 +84,28 @@ class Loader {
         throw LoadError{f.path + ": " + (where.empty() ? "/" : where) + ": " + why};
     }
 
-    json readJson(const std::string& path) {
+    // A kept file read again unchanged is not parsed again.
+    std::shared_ptr<const json> readJson(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         if (!in) throw LoadError{path + ": cannot be read"};
         std::stringstream ss;
         ss << in.rdbuf();
-        const std::string text = ss.str();
-        json j;
+        std::string text = ss.str();
+        ParsedFiles& cache = parsedFiles();
+        const std::lock_guard<std::mutex> lock(cache.mutex);
+        auto it = std::find_if(cache.files.begin(), cache.files.end(),
+                               [&](const ParsedFile& p) { return p.path == path; });
+        if (it != cache.files.end() && it->text == text) return it->doc;
+        auto j = std::make_shared<json>();
         std::string error;
-        if (!jsontext::parse(text, j, error)) throw LoadError{path + ": " + error};
+        if (!jsontext::parse(text, *j, error)) throw LoadError{path + ": " + error};
+        if (cache.room == 0) return j;
+        if (it == cache.files.end()) {
+            while (cache.files.size() >= cache.room) cache.files.erase(cache.files.begin());
+            it = cache.files.insert(cache.files.end(), ParsedFile{path, {}, {}});
+        }
+        it->text = std::move(text);
+        it->doc = j;
         return j;
     }
 
@@ -315,7 +346,7 @@ class Loader {
         File tf{path};
         Object* o = nullptr;
         try {
-            o = buildTemplateFile(tf, readJson(path), name);
+            o = buildTemplateFile(tf, *readJson(path), name);
         } catch (const LoadError& e) {
             // Say where the template was asked for as well as what is wrong inside it.
             throw LoadError{f.path + ": " + where + ": in template '" + name + "': " + e.message};
@@ -481,6 +512,13 @@ std::unique_ptr<Scene> SceneLoader::loadFile(const std::string& file, const std:
         return nullptr;
     }
     return scene;
+}
+
+void SceneLoader::keepParsed(size_t files) {
+    ParsedFiles& cache = parsedFiles();
+    const std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.room = files;
+    while (cache.files.size() > files) cache.files.erase(cache.files.begin());
 }
 
 std::unique_ptr<Scene> SceneLoader::load(const std::string& scenesDir, const std::string& sceneName,

@@ -23,6 +23,7 @@
 // References: "#id" names an object or component of the same file, "/Root/Child" an object by path,
 // "@Name" the root of a template file, null none. A template file holds one object, the template's root.
 // A bad file is refused whole with one message: the file, the JSON path and the reason.
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,9 @@ class SceneLoader {
                                        std::string& error);
     static std::unique_ptr<Scene> loadFile(const std::string& file, const std::string& scenesDir,
                                            std::string& error);
+    // Keeps what the last `files` files read parsed to (none by default), so one loaded again and again
+    // (a fixture reset for every input of a fuzzer) is read but not parsed again while its text is the same.
+    static void keepParsed(size_t files);
 };
 
 }  // namespace sky
