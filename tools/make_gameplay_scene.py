@@ -504,7 +504,7 @@ def tank():
                       comp("BoxCollider", size=[3, 1.4, 6], center=[0, 1, 0]),
                       comp("CarController", status=3, wheels=[f"#tankWheel{i + 1}" for i in range(6)],
                            steeredWheels=4, driveFront=True, driveRear=True, engineForce=60000, maxSpeed=8,
-                           maxReverseSpeed=4, brakeForce=40000, rollingForce=3000, maxSteerAngle=30,
+                           maxReverseSpeed=4, brakeForce=40000, rollingForce=3000, maxSteerAngle=30, skidSteer=2.5,
                            wheelRadius=0.45, suspensionLength=0.25, suspensionStiffness=60, grip=4),
                       comp("TankTurretController", id="tankGuns", rotationSpeed=1, turret="#tankTurret", gunPipe="#tankGunPipe",
                            missileProgressBar="#missileProgressBar", missileLoadingBar="#missileLoadingBar",

@@ -116,6 +116,31 @@ TEST_F(CarControllerTest, PositiveSteeringTurnsRight) {
     }
 }
 
+// Tracks: with skid steering, steering alone turns a standing vehicle where it stands, the way it is
+// steered; without it, steering alone turns nothing.
+TEST_F(CarControllerTest, SkidSteeringTurnsOnTheSpot) {
+    struct Case {
+        float skid, steer;
+        bool turns;
+    } cases[] = {{1, 1, true}, {1, -1, true}, {0, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.skid * 10 + c.steer);
+        car->setPositionAndRotation(Vec3(0, 0, 0), Quat(1, 0, 0, 0));
+        body->setVelocity(Vec3(0));
+        body->setAngularVelocity(Vec3(0));
+        controller->skidSteer = c.skid;
+        drive(0, 0, true, 1);
+        drive(0, c.steer, false, 2);
+        const float yaw = std::atan2(car->forward().x, car->forward().z) * 57.29578f;
+        if (c.turns) {
+            EXPECT_GT(yaw * c.steer, 20);
+            EXPECT_LT(glm::length(Vec2(car->position().x, car->position().z)), 1.5f) << "on the spot";
+        } else {
+            EXPECT_LT(std::abs(yaw), 2);
+        }
+    }
+}
+
 TEST_F(CarControllerTest, OnlyAnAIOrAPlayerInControlDrives) {
     struct Case {
         VehicleStatus status;

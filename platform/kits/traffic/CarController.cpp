@@ -41,6 +41,7 @@ void CarController::reflect(Reflector<CarController>& r) {
         .field("brakeForce", &CarController::brakeForce)
         .field("rollingForce", &CarController::rollingForce)
         .field("maxSteerAngle", &CarController::maxSteerAngle)
+        .field("skidSteer", &CarController::skidSteer)
         .field("wheelRadius", &CarController::wheelRadius)
         .field("suspensionLength", &CarController::suspensionLength)
         .field("suspensionStiffness", &CarController::suspensionStiffness)
@@ -200,12 +201,18 @@ void CarController::onPhysicsStep() {
     const int n = vehicle_->wheelCount();  // once: the loops below run every step for every car
     int driven = 0;
     for (int i = 0; i < n; ++i) driven += (i < 2 ? driveFront : driveRear) ? 1 : 0;
-    const float steerRad = c.steer * maxSteerAngle * kDeg2Rad;
+    // Tracks steer by the push alone: the more of it, the less the wheels turn.
+    const float steerRad = c.steer * maxSteerAngle * kDeg2Rad * (1 - std::clamp(skidSteer, 0.f, 1.f));
+    // Turning right, the left track pushes forward and the right one back (braking holds both).
+    const float skid =
+        braking || driven == 0 ? 0.f : c.steer * skidSteer * engineForce / static_cast<float>(driven);
     for (int i = 0; i < n; ++i) {
         const bool isDriven = (i < 2 ? driveFront : driveRear) && driven > 0;
-        vehicle_->setEngineForce(i, isDriven ? drive / static_cast<float>(driven) : 0);
+        const float side =
+            i < static_cast<int>(mounts_.size()) && mounts_[static_cast<size_t>(i)].x < 0 ? 1.f : -1.f;
+        vehicle_->setEngineForce(i, isDriven ? drive / static_cast<float>(driven) + side * skid : 0);
         // Bullet takes the brake as an impulse per step.
-        const float brake = braking ? brakeForce : (drive == 0 ? rollingForce : 0);
+        const float brake = braking ? brakeForce : (drive == 0 && skid == 0 ? rollingForce : 0);
         vehicle_->setBrake(i, brake * dt);
         if (i < steeredWheels) vehicle_->setSteering(i, steerRad);
     }

@@ -49,6 +49,10 @@ class CarController : public Component {
     float brakeForce = 3000;
     float rollingForce = 150;
     float maxSteerAngle = 35;
+    // Tracks: how much of the engine's force (1: all of it, more for a heavy hull) steering turns into a
+    // push forward on one side and back on the other, so a tank turns where it stands; from 1 up its
+    // wheels no longer turn at all (less turns them that much less). 0 for a car.
+    float skidSteer = 0;
     float wheelRadius = 0.35f;
     float suspensionLength = 0.3f;
     float suspensionStiffness = 30;
