@@ -73,7 +73,7 @@ bool Slider::pointerUp(const PointerEvent&) {
 void Slider::drag(Vec2 canvasPos) {
     const RectTransform* rt = haveRect_ ? nullptr : getComponent<RectTransform>();
     if (!dragging_ || (!rt && !haveRect_)) return;
-    const Rect r = haveRect_ ? rect_ : rt->canvasRect();
+    const Rect r = haveRect_ ? rect_ : rt ? rt->canvasRect() : Rect{};
     bool across = direction == LeftToRight || direction == RightToLeft;
     float span = across ? r.size.x : r.size.y;
     if (span <= 0) return;
