@@ -236,14 +236,20 @@ void AIVehicle::AIControl() {
         currentNode = next;
     Object* current = currentNode.get();
     if (!current) return;
+    // The node's parts, looked up when the car reaches it, not on every step it stays there.
+    if (!(lookedAt_ == current->ref())) {
+        lookedAt_ = current->ref();
+        junction_ = current->getComponent<Junction>();
+        road_ = current->getComponent<RoadNode>();
+    }
 
-    if (const Junction* j = current->getComponent<Junction>()) {
+    if (const Junction* j = junction_.get()) {
         if (waysActive) return;
         nextNode = RandomWay(nextNode.get(), j->ways);
         waysActive = true;
         return;
     }
-    RoadNode* node = current->getComponent<RoadNode>();
+    RoadNode* node = road_.get();
     if (!node) return;
     nodeComponenet = node;
     widthDistanceRefrash(node);

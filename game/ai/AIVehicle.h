@@ -20,6 +20,7 @@
 namespace sky {
 
 class AudioSource;
+class Junction;
 class RoadNode;
 
 enum class VehicleStatus { EmptyOff = 0, EmptyOn = 1, AI = 2, Player = 3 };
@@ -104,6 +105,9 @@ class AIVehicle : public Component, public CarDriver {
     void blocked(float waitMin, float waitMax);
     RayGroup rays_;
     Object& sensor() const;
+    Ref lookedAt_;  // the current node whose parts are kept below
+    Handle<Junction> junction_;
+    Handle<RoadNode> road_;
 };
 
 }  // namespace sky

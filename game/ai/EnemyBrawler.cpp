@@ -66,6 +66,8 @@ void EnemyBrawler::onStart() {
             if (auto* arrow = g->arrow->getComponent<MyLookAt>()) arrow->target = Handle<Object>(object());
     }
     anim = getComponent<Animator>();
+    ownAnim_ = anim;
+    agent_ = getComponent<NavAgent>();
     setAttackColliders(false);
 }
 
@@ -75,25 +77,28 @@ void EnemyBrawler::onFrame() {
     if (!hero) return;
     const Vec3 target = hero->position();
     distance = glm::distance(object().position(), target);
+    // The bools set every frame go by id, resolved once.
+    static const int detectedId = Animator::stringToHash("playerDetected");
+    static const int closeId = Animator::stringToHash("isClose");
     if (distance <= detectionDistance) {
         playerDetected = true;
-        changeAnimatorBool("playerDetected", true);
+        setOwnBool(detectedId, true);
     }
     if (!playerDetected) return;
     lookAtTarget();
     if (isNavMesh)
-        if (NavAgent* agent = getComponent<NavAgent>()) {
+        if (NavAgent* agent = navAgent()) {
             agent->setDestination(target);
             agent->setStoppingDistance(stopDistance);
         }
     if (distance <= stopDistance) {
-        changeAnimatorBool("isClose", true);
+        setOwnBool(closeId, true);
         if (!attackCheck) {
             attackCheck = true;
             invoke(&EnemyBrawler::attackPlayer, attackDelay);
         }
     } else {
-        changeAnimatorBool("isClose", false);
+        setOwnBool(closeId, false);
     }
 }
 
@@ -185,7 +190,7 @@ void EnemyBrawler::die() {
     GameConstants::enemyDeadCount += 1;
     cancelInvoke(&EnemyBrawler::attackPlayer);
     // A body neither walks on after the hero nor strikes him with a limb still out.
-    if (NavAgent* agent = getComponent<NavAgent>()) agent->setStopped(true);
+    if (NavAgent* agent = navAgent()) agent->setStopped(true);
     setAttackColliders(false);
     invoke(&EnemyBrawler::destroyEnemy, kRemoveDelay);
 }
@@ -223,6 +228,16 @@ void EnemyBrawler::dieOnce() {
 
 void EnemyBrawler::changeAnimatorBool(std::string_view boolName, bool state) {
     if (Animator* a = getComponent<Animator>()) a->setBool(boolName, state);
+}
+
+void EnemyBrawler::setOwnBool(int id, bool state) {
+    if (!ownAnim_.get()) ownAnim_ = getComponent<Animator>();  // (none at start, or replaced since)
+    if (Animator* a = ownAnim_.get()) a->setBool(id, state);
+}
+
+NavAgent* EnemyBrawler::navAgent() {
+    if (!agent_.get()) agent_ = getComponent<NavAgent>();
+    return agent_.get();
 }
 
 void EnemyBrawler::trigger(const char* name) {

@@ -21,6 +21,7 @@ class Animator;
 class AudioSource;
 class BoxCollider;
 class GamePlayManager;
+class NavAgent;
 class Slider;
 
 class EnemyBrawler : public Component {
@@ -81,6 +82,10 @@ class EnemyBrawler : public Component {
     void trigger(const char* name);
     void lowerHealth(int amount);
     void playSound(const Handle<AudioSource>& s);
+    void setOwnBool(int id, bool state);  // on the Animator beside it, as changeAnimatorBool
+    NavAgent* navAgent();                 // the one beside it
+    Handle<Animator> ownAnim_;
+    Handle<NavAgent> agent_;
 };
 
 }  // namespace sky

@@ -92,18 +92,26 @@ bool CarController::setUp() {
     return true;
 }
 
-void CarController::readControls() {
+CarDriver* CarController::driver() {
+    // Looked up once, and again only if it goes: the cast to the driver's interface is kept beside the
+    // handle that says whether it still lives.
     if (!looked_ || (driver_.ref().gen != 0 && !driver_.get())) {
         looked_ = true;
         driver_ = nullptr;
+        driverIf_ = nullptr;
         for (const auto& c : object().components())
-            if (dynamic_cast<CarDriver*>(c.get())) {
+            if (auto* d = dynamic_cast<CarDriver*>(c.get())) {
                 driver_ = c.get();
+                driverIf_ = d;
                 break;
             }
     }
+    return driver_.get() ? driverIf_ : nullptr;
+}
+
+void CarController::readControls() {
     CarControls c;
-    if (auto* d = dynamic_cast<CarDriver*>(driver_.get())) {
+    if (CarDriver* d = driver()) {
         d->carControls(c);
     } else {
         c.status = static_cast<CarStatus>(status);
@@ -113,9 +121,11 @@ void CarController::readControls() {
             break;
         case CarStatus::Player:
             if (playerControl) {
-                c.throttle = Input::getAxis("Vertical");
-                c.steer = Input::getAxis("Horizontal");
-                c.brake = Input::getButton("Brake");
+                static const AxisId throttle = Input::axisId("Vertical"), steer = Input::axisId("Horizontal");
+                static const ButtonId brake = Input::buttonId("Brake");
+                c.throttle = Input::getAxis(throttle);
+                c.steer = Input::getAxis(steer);
+                c.brake = Input::getButton(brake);
             } else {
                 c.throttle = c.steer = 0;
                 c.brake = true;
@@ -224,8 +234,7 @@ void CarController::onPhysicsStep() {
     vehicle_->step(dt);
 
     speed = sp * kSpeedScale;
-    if (auto* d = dynamic_cast<CarDriver*>(driver_.get()))
-        d->carGauges(CarGauges{speed, currentGear, motorRPM, powerShift});
+    if (CarDriver* d = driver()) d->carGauges(CarGauges{speed, currentGear, motorRPM, powerShift});
 }
 
 void CarController::onLateFrame() {

@@ -80,12 +80,14 @@ class CarController : public Component {
 
   private:
     bool setUp();
+    CarDriver* driver();
     void readControls();
     void gearbox(const CarControls& c, float dt);
     void poseWheels();
 
     Handle<RigidBody> body_;
-    Handle<Component> driver_;  // a component of this object that is a CarDriver
+    Handle<Component> driver_;       // a component of this object that is a CarDriver
+    CarDriver* driverIf_ = nullptr;  // that component as a CarDriver, while driver_ lives
     std::unique_ptr<VehicleBody> vehicle_;
     std::vector<Vec3> mounts_;
     std::vector<Quat> wheelTurns_;
