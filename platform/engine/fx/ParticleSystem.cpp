@@ -53,6 +53,15 @@ void ParticleSystem::reflect(Reflector<ParticleSystem>& r) {
         .method("emit", &ParticleSystem::emit);
 }
 
+ParticleSystem::ParticleSystem(Spare s) : particles_(std::move(s.particles)), hits_(std::move(s.hits)) {
+    particles_.clear();
+    hits_.clear();
+}
+
+ParticleSystem::Spare ParticleSystem::takeSpare() {
+    return Spare{std::move(particles_), std::move(hits_)};
+}
+
 int ParticleSystem::limit() const {
     return std::clamp(maxParticles, 0, kParticleLimit);
 }

@@ -43,6 +43,15 @@ class ParticleSystem : public Component {
 
     static constexpr int kParticleLimit = 100000;  // maxParticles above this is taken as this
 
+    // A pooled copy's particle storage, kept (emptied) for the next copy.
+    struct Spare {
+        std::vector<Particle> particles;
+        std::vector<Handle<Object>> hits;
+    };
+    ParticleSystem() = default;
+    explicit ParticleSystem(Spare s);
+    Spare takeSpare();
+
     // ---- main
     float duration = 5.f;  // seconds of one emission cycle
     bool looping = true;
