@@ -135,6 +135,49 @@ TEST_F(PhysicsQueryTest, StaticColliderMovedByCodeIsHitWhereItIsNow) {
     (void)onChild;
 }
 
+// The physics looks only under moved objects with something physical at or below them; the counts that
+// tell it so follow colliders as they come and go, as their objects change parents, and as bodies fall.
+TEST_F(PhysicsQueryTest, CollidersFollowTheirObjectsThroughNewParentsAndFallingBodies) {
+    Object* oldHolder = s->createObject("oldHolder");
+    Object* top = s->createObject("top");
+    Object* mid = s->createObject("mid", top);
+    Object* c = box("c", {0, 0, 0}, 0, false, oldHolder);
+    oldHolder->setPosition({0, 0, 3});
+    float d = 0;
+    EXPECT_EQ(hitName({0, 0, 0}, {0, 0, 1}, 100, Physics::kAllLayers, QueryTriggers::Ignore, &d), "c");
+    EXPECT_EQ(oldHolder->physicsBelow(), 1);
+    EXPECT_EQ(top->physicsBelow(), 0);
+
+    c->setParent(mid);  // keeps its place in the world
+    EXPECT_EQ(oldHolder->physicsBelow(), 0);
+    EXPECT_EQ(top->physicsBelow(), 1);
+    EXPECT_EQ(mid->physicsBelow(), 1);
+    EXPECT_EQ(c->physicsOwn(), 1);
+    oldHolder->setPosition({0, 0, 20});  // no longer carries it
+    top->setPosition({0, 0, 5});         // carries it two levels down
+    EXPECT_EQ(hitName({0, 0, 0}, {0, 0, 1}, 100, Physics::kAllLayers, QueryTriggers::Ignore, &d), "c");
+    EXPECT_NEAR(d, 7.5f, 1e-3f);
+
+    // A kinematic part on its own body, under a falling one: the fall carries it.
+    Object* faller = s->createObject("faller");
+    faller->setPosition({10, 20, 0});
+    faller->addComponent<RigidBody>();
+    faller->addComponent<SphereCollider>();
+    Object* rider = box("rider", {0, 0, 3}, 0, false, faller);
+    rider->addComponent<RigidBody>()->setIsKinematic(true);
+    frames(30);
+    const float y = faller->position().y;
+    ASSERT_LT(y, 19.f);
+    EXPECT_EQ(hitName({10, y, 10}, {0, 0, -1}, 100, Physics::kAllLayers, QueryTriggers::Ignore), "rider");
+
+    c->getComponent<Collider>()->setEnabled(false);
+    EXPECT_EQ(top->physicsBelow(), 0);
+    faller->destroy();
+    frames(1);
+    EXPECT_EQ(hitName({10, y, 10}, {0, 0, -1}, 100, Physics::kAllLayers, QueryTriggers::Ignore), "-");
+    EXPECT_EQ(hitName({0, 0, 0}, {0, 0, 1}, 100, Physics::kAllLayers, QueryTriggers::Ignore), "-");
+}
+
 TEST_F(PhysicsQueryTest, CapsuleAxisAndSizeChangeAtRunTime) {
     Object* o = s->createObject("pill");
     auto* cap = o->addComponent<CapsuleCollider>();

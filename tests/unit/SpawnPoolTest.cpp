@@ -1,8 +1,13 @@
 // Pooled templates: a destroyed copy is kept and used again, yet to game code it is gone as any destroyed
 // one (handles null, hooks run, not found) and the next copy is as fresh as a new one.
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/Physics.h"
+#include "platform/engine/physics/RigidBody.h"
+#include "platform/engine/physics/SphereCollider.h"
 #include "platform/engine/render3d/Materials.h"
 #include "platform/engine/render3d/MeshRenderer.h"
 
@@ -267,4 +272,55 @@ TEST_F(SpawnPoolTest, WarmedCopiesServeTheNextSpawnsFreshAndWithinThePoolsRoom) 
     EXPECT_GT(room, 0);
     EXPECT_LT(room, 100000) << "the pool's room is bounded";
     EXPECT_EQ(s->warmPool(*shot, 1), 0);
+}
+
+// A kept copy's body and colliders keep their Bullet objects (made anew where they lie), yet the copy
+// flies, is hit and reports as a new one would; a copy resized in play gets a shape of the new size.
+TEST_F(SpawnPoolTest, KeptCopyBodyAndCollidersKeepTheirBulletObjectsAndActFresh) {
+    auto* body = shot->addComponent<RigidBody>();
+    body->setUseGravity(false);
+    body->setVelocity({0, 0, 5});
+    shot->addComponent<SphereCollider>()->setRadius(0.5f);
+    shot->child(0)->addComponent<BoxCollider>()->setIsTrigger(true);
+    struct Pieces {
+        const btCollisionObject *body, *trigger;
+        const btCollisionShape *sphere, *box;
+    };
+    auto piecesOf = [](Object* copy) {
+        return Pieces{copy->getComponent<RigidBody>()->bullet(),
+                      copy->child(0)->getComponent<BoxCollider>()->bullet(),
+                      copy->getComponent<SphereCollider>()->shape(),
+                      copy->child(0)->getComponent<BoxCollider>()->shape()};
+    };
+    Pieces first{};
+    Engine::setFrameTime(0.02);  // a physics step a frame
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Object* copy = s->instantiate(*shot, Vec3(0, 0, 0));
+        checkFresh(copy);
+        for (int i = 0; i < 10; ++i) Engine::frame();  // 0.2 s at 5 a second
+        EXPECT_NEAR(copy->position().z, 1.f, 0.05f);
+        EXPECT_NEAR(copy->getComponent<RigidBody>()->velocity().z, 5.f, 1e-3f);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::raycast({0, 0, 10}, {0, 0, -1}, 100, hit));
+        EXPECT_EQ(hit.object.get(), copy);
+        EXPECT_NEAR(hit.distance, 8.5f, 0.05f);
+        const Pieces p = piecesOf(copy);
+        if (round == 0) {
+            first = p;
+        } else {
+            EXPECT_EQ(p.body, first.body);
+            EXPECT_EQ(p.trigger, first.trigger);
+            EXPECT_EQ(p.box, first.box);
+            if (round == 1)
+                EXPECT_EQ(p.sphere, first.sphere);
+            else
+                EXPECT_NE(p.sphere, first.sphere)
+                    << "the last copy was resized: this one is the template's size";
+        }
+        if (round == 1) copy->getComponent<SphereCollider>()->setRadius(2);  // resized: its own shape
+        copy->destroy();
+        Engine::frame();
+    }
+    Engine::setFrameTime(1.0 / 60.0);
 }

@@ -142,7 +142,9 @@ void Object::setParent(Object* p, bool worldPositionStays) {
     Vec3 ws = lossyScale();
     auto& oldList = parent_ ? parent_->children_ : (template_ ? scene_->templateRoots_ : scene_->roots_);
     std::erase(oldList, this);
+    if (parent_) parent_->addPhysicsUp(-physicsBelow_);
     parent_ = p;
+    if (p) p->addPhysicsUp(physicsBelow_);
     if (p)
         p->children_.push_back(this);
     else
@@ -249,6 +251,11 @@ int Object::broadcastMessage(std::string_view method, const Value& arg) {
 
 void Object::destroy(float delay) {
     scene_->destroy(*this, delay);
+}
+
+void Object::countPhysics(int delta) {
+    physicsOwn_ += delta;
+    addPhysicsUp(delta);
 }
 
 void Object::listMoved() {

@@ -86,8 +86,15 @@ class Object final : public Base {
     // The epoch of this object's own last transform or parent write: what it inherits moved when any
     // ancestor's is newer than a copy taken at some epoch.
     uint64_t transformStamp() const { return stamp_; }
-    // In its scene's list of moved objects (Scene::moved) since the list was last cleared.
+    // In its scene's list of moved objects (Scene::moved) since the list was last cleared. Only objects
+    // with something physical at or below them are listed: the others have nothing to take in.
     bool movedListed() const { return movedListed_; }
+
+    // ---- physical components (bodies, colliders) in the physics world, kept by the physics as they join
+    // and leave, and moved up the hierarchy on reparenting: a walk skips subtrees without any.
+    int physicsOwn() const { return physicsOwn_; }      // on this object
+    int physicsBelow() const { return physicsBelow_; }  // on this object and its descendants
+    void countPhysics(int delta);
 
     // ---- hierarchy
     Object* parent() const { return parent_; }
@@ -132,7 +139,10 @@ class Object final : public Base {
     void refreshActive(bool parentActive);
     void touch() {
         stamp_ = ++epoch_;
-        if (!movedListed_) listMoved();
+        if (!movedListed_ && physicsBelow_) listMoved();
+    }
+    void addPhysicsUp(int delta) {
+        for (Object* o = this; o; o = o->parent_) o->physicsBelow_ += delta;
     }
     void listMoved();
 
@@ -164,6 +174,8 @@ class Object final : public Base {
     static size_t hintSlot(const ClassInfo& c) {
         return (reinterpret_cast<uintptr_t>(&c) >> 6) & (kHints - 1);
     }
+    int physicsOwn_ = 0;
+    int physicsBelow_ = 0;
     int parkSlot_ = -1;  // being put away in the scene's pool, in this slot
     void forgetLookups() {
         for (auto& h : hints_) h.cls = nullptr;

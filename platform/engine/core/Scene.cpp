@@ -27,10 +27,18 @@ Scene::~Scene() {
     for (auto& r : routines_)
         if (r.h) r.h.destroy();
     routines_.clear();
-    // Components may reach their scene's systems while they are released, so objects go first.
+    // Components may reach their scene's systems while they are released, so objects go first; in no
+    // particular order, so none may look up at a parent already gone.
+    for (auto& o : objects_) o->parent_ = nullptr;
     objects_.clear();
     parked_.clear();
     systems_.clear();
+}
+
+void Scene::unlistMoved(Object& o) {
+    if (!o.movedListed_ || moved_.empty() || !(moved_.back() == o.ref())) return;
+    moved_.pop_back();
+    o.movedListed_ = false;
 }
 
 void Scene::clearMoved() {

@@ -124,6 +124,7 @@ class Scene {
     void watchMoves() { watchMoves_ = true; }
     const std::vector<Ref>& moved() const { return moved_; }
     void clearMoved();
+    void unlistMoved(Object& o);  // the last listed, when its write needs no look
 
     // ---- driven by the engine's frame loop
     void activate();   // make live: onCreate / onEnable for everything active

@@ -25,6 +25,11 @@ std::unique_ptr<btCollisionShape> BoxCollider::makeShape(Vec3 scale) const {
     return box;
 }
 
+std::array<float, 4> BoxCollider::shapeKey(Vec3 scale) const {
+    const Vec3 half = glm::max(size_ * scale * 0.5f, Vec3(1e-4f));
+    return {half.x, half.y, half.z, 0};
+}
+
 float BoxCollider::volume(Vec3 scale) const {
     const Vec3 s = size_ * scale;
     return s.x * s.y * s.z;

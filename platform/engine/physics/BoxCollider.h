@@ -7,6 +7,8 @@ namespace sky {
 class BoxCollider : public Collider {
     SKY_COMPONENT(BoxCollider, Collider)
   public:
+    BoxCollider() = default;
+    explicit BoxCollider(Spare s) : Collider(std::move(s)) {}
     static void reflect(Reflector<BoxCollider>& r) {
         r.property("size", &BoxCollider::size, &BoxCollider::setSize);
     }
@@ -16,6 +18,7 @@ class BoxCollider : public Collider {
 
   protected:
     std::unique_ptr<btCollisionShape> makeShape(Vec3 scale) const override;
+    std::array<float, 4> shapeKey(Vec3 scale) const override;
     float volume(Vec3 scale) const override;
     Vec3 closestLocal(Vec3 local, Vec3 scale) const override;
 

@@ -56,6 +56,12 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::makeShape(Vec3 scale) const {
     }
 }
 
+std::array<float, 4> CapsuleCollider::shapeKey(Vec3 scale) const {
+    float r, half;
+    scaled(scale, r, half);
+    return {r, half, static_cast<float>(direction_), 0};
+}
+
 float CapsuleCollider::volume(Vec3 scale) const {
     float r, half;
     scaled(scale, r, half);

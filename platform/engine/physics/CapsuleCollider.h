@@ -9,6 +9,8 @@ namespace sky {
 class CapsuleCollider : public Collider {
     SKY_COMPONENT(CapsuleCollider, Collider)
   public:
+    CapsuleCollider() = default;
+    explicit CapsuleCollider(Spare s) : Collider(std::move(s)) {}
     static void reflect(Reflector<CapsuleCollider>& r) {
         r.property("radius", &CapsuleCollider::radius, &CapsuleCollider::setRadius)
             .property("height", &CapsuleCollider::height, &CapsuleCollider::setHeight)
@@ -24,6 +26,7 @@ class CapsuleCollider : public Collider {
 
   protected:
     std::unique_ptr<btCollisionShape> makeShape(Vec3 scale) const override;
+    std::array<float, 4> shapeKey(Vec3 scale) const override;
     float volume(Vec3 scale) const override;
     Vec3 closestLocal(Vec3 local, Vec3 scale) const override;
 

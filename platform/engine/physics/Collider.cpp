@@ -13,6 +13,25 @@ SKY_REGISTER(Collider)
 
 Collider::Collider() = default;
 
+Collider::Spare::Spare() = default;
+Collider::Spare::Spare(Spare&&) noexcept = default;
+Collider::Spare::~Spare() = default;
+
+Collider::Collider(Spare s)
+    : shape_(std::move(s.shape)),
+      shapeKey_(s.shapeKey),
+      standalone_(std::move(s.standalone)),
+      renewed_(standalone_ != nullptr) {}
+
+Collider::Spare Collider::takeSpare() {
+    Spare s;
+    if (registered_ || (standalone_ && standalone_->inWorld)) return s;  // still in use: nothing to keep
+    s.shape = std::move(shape_);
+    s.shapeKey = shapeKey_;
+    s.standalone = std::move(standalone_);
+    return s;
+}
+
 Collider::~Collider() {
     if (!world_) return;
     world_->removeCollider(*this, false);
@@ -47,6 +66,10 @@ void Collider::onEnable() {
 
 void Collider::onDisable() {
     if (world_) world_->removeCollider(*this, true);
+}
+
+const btCollisionObject* Collider::bullet() const {
+    return standalone_ ? standalone_->object.get() : nullptr;
 }
 
 RigidBody* Collider::attachedRigidBody() const {

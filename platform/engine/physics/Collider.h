@@ -5,10 +5,12 @@
 // by code moves it. A trigger never pushes: it reports overlaps with colliders as trigger hooks, provided one
 // of the two sides has a rigid body. The object's scale applies to the shape; `center` is in the object's
 // local space. Disabling the component (or its object) takes it out of the world at once.
+#include <array>
 #include <memory>
 
 #include "platform/engine/core/Component.h"
 
+class btCollisionObject;
 class btCollisionShape;
 
 namespace sky {
@@ -32,6 +34,18 @@ class Collider : public Component {
   public:
     Collider();
     ~Collider() override;
+    // A pooled copy's Bullet pieces, kept for the next copy: its shape (used again while the next copy's
+    // dimensions are the same) and its own Bullet object.
+    struct Spare {
+        Spare();
+        Spare(Spare&&) noexcept;
+        ~Spare();
+        std::unique_ptr<btCollisionShape> shape;
+        std::array<float, 4> shapeKey{};
+        std::unique_ptr<PhysicsActor> standalone;
+    };
+    explicit Collider(Spare s);
+    Spare takeSpare();
     static void reflect(Reflector<Collider>& r);
 
     bool isTrigger() const { return isTrigger_; }
@@ -42,6 +56,11 @@ class Collider : public Component {
     RigidBody* attachedRigidBody() const;      // the body this collider moves with, if any
     Bounds bounds() const;                     // world-space box around the shape as it is now
     Vec3 closestPoint(Vec3 worldPoint) const;  // on the surface, or the point itself when inside
+
+    // The Bullet pieces, for tests and kits: its own object when standing alone (null as a body's part),
+    // and its shape (null before it is first placed).
+    const btCollisionObject* bullet() const;
+    const btCollisionShape* shape() const { return shape_.get(); }
 
     void onEnable() override;
     void onDisable() override;
@@ -57,6 +76,8 @@ class Collider : public Component {
     void shapeChanged();  // a dimension changed: rebuild the shape before the next step or query
 
     virtual std::unique_ptr<btCollisionShape> makeShape(Vec3 scale) const = 0;
+    // What makeShape's result depends on: equal keys make equal shapes.
+    virtual std::array<float, 4> shapeKey(Vec3 scale) const = 0;
     virtual float volume(Vec3 scale) const = 0;
     virtual Vec3 closestLocal(Vec3 local, Vec3 scale) const = 0;  // in the unscaled frame at the centre
 
@@ -82,7 +103,9 @@ class Collider : public Component {
     RigidBody* body_ = nullptr;       // the body it moves with (as a part, or a trigger riding on it)
     const Object* parent_ = nullptr;  // its object's parent when placed: a new parent may mean a new body
     std::unique_ptr<btCollisionShape> shape_;
+    std::array<float, 4> shapeKey_{};           // what shape_ was made for
     std::unique_ptr<PhysicsActor> standalone_;  // own Bullet object when static or a trigger
+    bool renewed_ = false;                      // standalone_ came from a pooled copy before it
     Vec3 shapeScale_{0};                        // the scale shape_ was made for
     Vec3 partPos_{0};                           // pose in the body object's frame (unscaled), as a part
     Quat partRot_{1, 0, 0, 0};

@@ -123,6 +123,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (Collider* c : colliders_) {
         if (c->place_ == Collider::Place::Alone) world_->removeCollisionObject(c->standalone_->object.get());
         c->standalone_.reset();
+        if (c->registered_) c->object().countPhysics(-1);
         c->registered_ = false;
         c->place_ = Collider::Place::None;
         c->world_ = nullptr;
@@ -136,6 +137,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (RigidBody* b : bodies_) {
         if (b->actor_ && b->actor_->inWorld) world_->removeRigidBody(b->rb());
         b->actor_.reset();
+        if (b->registered_) b->object().countPhysics(-1);
         b->registered_ = false;
         b->world_ = nullptr;
     }
@@ -195,7 +197,7 @@ void PhysicsWorld::syncPoses(bool step) {
             if (b->movePending_ || b->turnPending_) syncBody(*b, true);
     for (Ref r : scene_.moved()) {
         auto* o = static_cast<Object*>(Registry::get(r));
-        if (!o) continue;
+        if (!o || !o->physicsBelow()) continue;
         bool under = false;  // below another listed object: its walk covers this one
         for (const Object* a = o->parent(); a && !under; a = a->parent()) under = a->movedListed();
         if (!under) syncBelow(*o, step);
@@ -207,27 +209,31 @@ void PhysicsWorld::syncBelow(Object& o, bool step) {
     static const ClassInfo& bodyClass = ClassInfo::of<RigidBody>();
     static const ClassInfo& colliderClass = ClassInfo::of<Collider>();
     // Bodies first, as the full walk had them: a collider's part pose is measured under its body's pose.
-    // One look at each component's class; the colliders' pass only where there are colliders (a car's
-    // wheels and meshes have none).
-    bool colliders = false;
-    for (const auto& comp : o.components()) {
-        const ClassInfo& cls = comp->cls();
-        if (cls.isA(bodyClass)) {
-            auto& b = static_cast<RigidBody&>(*comp);
-            if (b.registered_ && b.world_ == this && !(step && (b.movePending_ || b.turnPending_)))
-                syncBody(b, false);
-        } else if (!colliders && cls.isA(colliderClass)) {
-            colliders = true;
-        }
-    }
-    if (colliders)
+    // One look at each component's class, and only on objects with something physical; children only
+    // where something physical lies below (a car's wheels and meshes are not even looked at).
+    if (o.physicsOwn()) {
+        bool colliders = false;
         for (const auto& comp : o.components()) {
-            if (comp->cls().isA(colliderClass)) {
-                auto& c = static_cast<Collider&>(*comp);
-                if (c.registered_ && c.world_ == this) syncCollider(c);
+            const ClassInfo& cls = comp->cls();
+            if (cls.isA(bodyClass)) {
+                auto& b = static_cast<RigidBody&>(*comp);
+                if (b.registered_ && b.world_ == this && !(step && (b.movePending_ || b.turnPending_)))
+                    syncBody(b, false);
+            } else if (!colliders && cls.isA(colliderClass)) {
+                colliders = true;
             }
         }
-    for (Object* child : o.children()) syncBelow(*child, step);
+        if (colliders)
+            for (const auto& comp : o.components()) {
+                if (comp->cls().isA(colliderClass)) {
+                    auto& c = static_cast<Collider&>(*comp);
+                    if (c.registered_ && c.world_ == this) syncCollider(c);
+                }
+            }
+    }
+    if (o.physicsBelow() > o.physicsOwn())
+        for (Object* child : o.children())
+            if (child->physicsBelow()) syncBelow(*child, step);
 }
 
 void PhysicsWorld::syncBody(RigidBody& b, bool pending) {
@@ -361,7 +367,11 @@ void PhysicsWorld::writeBack() {
         if (!moved) continue;
         const btTransform t = rb->getWorldTransform() * a.frame.inverse();
         Object& o = b->object();
+        const bool listed = o.movedListed();
         o.setPositionAndRotation(toVec(t.getOrigin()), toQuat(t.getRotation()));
+        // Nothing physical below but the body's own colliders, which Bullet just moved with it: the next
+        // sync has nothing to take in from this write.
+        if (!listed && o.physicsBelow() == o.physicsOwn()) scene_.unlistMoved(o);
         const Pose p = worldPose(o);  // read back: the next look compares with exactly this
         b->lastPos_ = p.pos;
         b->lastRot_ = p.rot;
@@ -425,7 +435,12 @@ void PhysicsWorld::place(Collider& c) {
         p = worldPose(c.object());
     }
     if (c.shapeDirty_ || !c.shape_ || p.scale != c.shapeScale_) {
-        c.shape_ = c.makeShape(absVec(p.scale));
+        // The shape it has (a pooled copy's, or its own before a move) serves while the dimensions agree.
+        const std::array<float, 4> key = c.shapeKey(absVec(p.scale));
+        if (!c.shape_ || key != c.shapeKey_) {
+            c.shape_ = c.makeShape(absVec(p.scale));
+            c.shapeKey_ = key;
+        }
         c.shapeScale_ = p.scale;
     }
     c.shapeDirty_ = false;
@@ -449,7 +464,14 @@ void PhysicsWorld::putStandalone(Collider& c, const Pose& p) {
         c.standalone_ = std::make_unique<PhysicsActor>();
         c.standalone_->object = std::make_unique<btCollisionObject>();
         c.standalone_->object->setUserPointer(c.standalone_.get());
+    } else if (c.renewed_) {
+        // A pooled copy's: made anew where it lies, as fresh as a new one and without allocating.
+        btCollisionObject* o = c.standalone_->object.get();
+        o->~btCollisionObject();
+        ::new (static_cast<void*>(o)) btCollisionObject();
+        o->setUserPointer(c.standalone_.get());
     }
+    c.renewed_ = false;
     PhysicsActor& a = *c.standalone_;
     a.kind = c.isTrigger_ ? Kind::Trigger : Kind::Static;
     a.collider = &c;
@@ -601,8 +623,30 @@ void PhysicsWorld::addBody(RigidBody& b) {
         rb->setLinearVelocity(toBt(b.velocity_));
         rb->setAngularVelocity(toBt(b.angularVelocity_));
         b.kinematicInBullet_ = false;
+    } else if (b.renewed_) {
+        // A pooled copy's: its Bullet body made anew where it lies, as fresh as a new one, allocating
+        // nothing.
+        PhysicsActor& a = *b.actor_;
+        a.kind = Kind::Body;
+        a.body = &b;
+        a.collider = nullptr;
+        a.parts.clear();
+        a.frame = btTransform::getIdentity();
+        a.inWorld = false;
+        a.dynamic = false;
+        clearCompound(*a.compound);
+        auto* old = static_cast<btRigidBody*>(a.object.get());
+        old->~btRigidBody();
+        btRigidBody::btRigidBodyConstructionInfo info(b.effectiveMass(), nullptr, a.compound.get());
+        btRigidBody* rb = ::new (static_cast<void*>(old)) btRigidBody(info);
+        rb->setUserPointer(&a);
+        rb->setLinearVelocity(toBt(b.velocity_));
+        rb->setAngularVelocity(toBt(b.angularVelocity_));
+        b.kinematicInBullet_ = false;
     }
+    b.renewed_ = false;
     b.registered_ = true;
+    b.object().countPhysics(1);
     if (b.movePending_ || b.turnPending_) pendingMoves_ = true;
     b.index_ = static_cast<int>(bodies_.size());
     bodies_.push_back(&b);
@@ -651,6 +695,7 @@ void PhysicsWorld::removeBody(RigidBody& b) {
     for (size_t i = b.index_; i < bodies_.size(); ++i) bodies_[i]->index_ = static_cast<int>(i);
     b.index_ = -1;
     b.registered_ = false;
+    b.object().countPhysics(-1);
 }
 
 void PhysicsWorld::bodyChanged(RigidBody& b) {
@@ -661,6 +706,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     if (c.registered_) return;
     c.world_ = this;
     c.registered_ = true;
+    c.object().countPhysics(1);
     c.index_ = static_cast<int>(colliders_.size());
     colliders_.push_back(&c);
     queue(c);
@@ -680,6 +726,7 @@ void PhysicsWorld::removeCollider(Collider& c, bool hooks) {
     colliders_.pop_back();
     c.index_ = -1;
     c.registered_ = false;
+    c.object().countPhysics(-1);
     c.body_ = rider;  // so the exits also reach the body's object
     contacts_.endContactsOf(c, hooks);
     if (!c.registered_) c.body_ = nullptr;  // (a hook may have enabled it again)

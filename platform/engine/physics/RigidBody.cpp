@@ -17,6 +17,23 @@ SKY_REGISTER(RigidBody)
 
 RigidBody::RigidBody() = default;
 
+RigidBody::Spare::Spare() = default;
+RigidBody::Spare::Spare(Spare&&) noexcept = default;
+RigidBody::Spare::~Spare() = default;
+
+RigidBody::RigidBody(Spare s)
+    : actor_(std::move(s.actor)), renewed_(actor_ != nullptr), triggers_(std::move(s.triggers)) {
+    triggers_.clear();
+}
+
+RigidBody::Spare RigidBody::takeSpare() {
+    Spare s;
+    if (registered_ || joints_ > 0 || (actor_ && actor_->inWorld)) return s;  // still in use: nothing to keep
+    s.actor = std::move(actor_);
+    s.triggers = std::move(triggers_);
+    return s;
+}
+
 RigidBody::~RigidBody() {
     if (world_) world_->removeBody(*this);
 }

@@ -32,6 +32,16 @@ class RigidBody : public Component {
   public:
     RigidBody();
     ~RigidBody() override;
+    // A pooled copy's Bullet body (with its compound shape) and its lists' room, kept for the next copy.
+    struct Spare {
+        Spare();
+        Spare(Spare&&) noexcept;
+        ~Spare();
+        std::unique_ptr<PhysicsActor> actor;
+        std::vector<Collider*> triggers;
+    };
+    explicit RigidBody(Spare s);
+    Spare takeSpare();
     static void reflect(Reflector<RigidBody>& r);
 
     // ---- settings
@@ -119,6 +129,7 @@ class RigidBody : public Component {
     int index_ = -1;
     int depth_ = 0;  // in the hierarchy: parents write back before children
     std::unique_ptr<PhysicsActor> actor_;
+    bool renewed_ = false;             // actor_ came from a pooled copy before it
     std::vector<Collider*> triggers_;  // standalone triggers riding on this body
     Vec3 lastPos_{0};                  // the object's pose as last seen or written
     Quat lastRot_{1, 0, 0, 0};

@@ -23,6 +23,10 @@ std::unique_ptr<btCollisionShape> SphereCollider::makeShape(Vec3 scale) const {
     return std::make_unique<btSphereShape>(std::max(scaledRadius(scale), 1e-4f));
 }
 
+std::array<float, 4> SphereCollider::shapeKey(Vec3 scale) const {
+    return {std::max(scaledRadius(scale), 1e-4f), 0, 0, 0};
+}
+
 float SphereCollider::volume(Vec3 scale) const {
     const float r = scaledRadius(scale);
     return 4.18879f * r * r * r;

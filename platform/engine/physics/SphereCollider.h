@@ -7,6 +7,8 @@ namespace sky {
 class SphereCollider : public Collider {
     SKY_COMPONENT(SphereCollider, Collider)
   public:
+    SphereCollider() = default;
+    explicit SphereCollider(Spare s) : Collider(std::move(s)) {}
     static void reflect(Reflector<SphereCollider>& r) {
         r.property("radius", &SphereCollider::radius, &SphereCollider::setRadius);
     }
@@ -16,6 +18,7 @@ class SphereCollider : public Collider {
 
   protected:
     std::unique_ptr<btCollisionShape> makeShape(Vec3 scale) const override;
+    std::array<float, 4> shapeKey(Vec3 scale) const override;
     float volume(Vec3 scale) const override;
     Vec3 closestLocal(Vec3 local, Vec3 scale) const override;
 
