@@ -32,6 +32,8 @@ Scene::~Scene() {
     for (auto& o : objects_) o->parent_ = nullptr;
     objects_.clear();
     parked_.clear();
+    freeParked_.clear();
+    kept_.clear();
     systems_.clear();
 }
 
@@ -189,11 +191,53 @@ bool Scene::sameShape(const Object& templ, const Object& copy) {
     return n == copy.children_.size();
 }
 
+Scene::Kept* Scene::keptOf(Ref templ, bool make) {
+    for (Kept& k : kept_)
+        if (k.templ == templ) return &k;
+    if (!make) return nullptr;
+    kept_.push_back({templ, {}});
+    return &kept_.back();
+}
+
+// Copies kept for templates that are gone can never be used again: their slots are freed.
+void Scene::dropKeptOfGoneTemplates() {
+    std::erase_if(kept_, [this](Kept& k) {
+        if (Registry::get(k.templ)) return false;
+        for (int slot : k.slots) {
+            Parked& p = parked_[static_cast<size_t>(slot)];
+            p.root = nullptr;
+            p.objects.clear();  // made afresh when parked, never created: no hooks to run
+            freeParked_.push_back(slot);
+        }
+        return true;
+    });
+}
+
+int Scene::parkSlot(Ref templ) {
+    if (freeParked_.empty() && parked_.size() >= kMaxParked) dropKeptOfGoneTemplates();
+    int slot = -1;
+    if (!freeParked_.empty()) {
+        slot = freeParked_.back();
+        freeParked_.pop_back();
+    } else {
+        if (parked_.size() >= kMaxParked) return -1;
+        slot = static_cast<int>(parked_.size());
+        parked_.emplace_back();
+    }
+    keptOf(templ, true)->slots.push_back(slot);
+    return slot;
+}
+
 Object* Scene::unpark(const Object& templ, Object* parent, SpawnMap& map, SpawnPairs& pairs) {
-    for (Parked& p : parked_) {
-        if (!p.root || !(p.templ == templ.ref())) continue;
+    Kept* kept = keptOf(templ.ref(), false);
+    while (kept && !kept->slots.empty()) {
+        const int slot = kept->slots.back();
+        kept->slots.pop_back();
+        freeParked_.push_back(slot);
+        Parked& p = parked_[static_cast<size_t>(slot)];
         Object* root = p.root;
         p.root = nullptr;
+        if (!root) continue;
         if (!sameShape(templ, *root)) {  // the template changed since: this copy no longer fits
             p.objects.clear();           // made afresh when parked, never created: no hooks to run
             continue;
@@ -240,12 +284,9 @@ int Scene::warmPool(const Object& templ, int count) {
     if (!templ.pooled_ || !templ.template_ || spawning_) return 0;
     int made = 0;
     for (; made < count; ++made) {
-        size_t slot = 0;
-        while (slot < parked_.size() && parked_[slot].root) ++slot;
-        if (slot == parked_.size()) {
-            if (parked_.size() >= kMaxParked) break;
-            parked_.emplace_back();
-        }
+        const int at = parkSlot(templ.ref());
+        if (at < 0) break;
+        const auto slot = static_cast<size_t>(at);
         // Built and filled in as a spawn would be, then put away as a destroyed copy is (never active, no
         // hook run), so it keeps what a used copy keeps for its next spawn.
         const size_t first = objects_.size();
@@ -285,9 +326,9 @@ int Scene::warmPool(const Object& templ, int count) {
 }
 
 int Scene::parkedCount(const Object& templ) const {
-    int n = 0;
-    for (const Parked& p : parked_) n += p.root && p.templ == templ.ref();
-    return n;
+    for (const Kept& k : kept_)
+        if (k.templ == templ.ref()) return static_cast<int>(k.slots.size());
+    return 0;
 }
 
 // A destroyed copy of a pooled template, its hooks run, put away: every object and component takes a new
@@ -295,14 +336,8 @@ int Scene::parkedCount(const Object& templ) const {
 bool Scene::park(Object& root) {
     auto* templ = static_cast<Object*>(Registry::get(root.copyOf_));  // only ever a template object
     if (!templ || !templ->pooled_ || !templ->template_ || !sameShape(*templ, root)) return false;
-    int slot = -1;
-    for (size_t i = 0; i < parked_.size() && slot < 0; ++i)
-        if (!parked_[i].root) slot = static_cast<int>(i);
-    if (slot < 0) {
-        if (parked_.size() >= kMaxParked) return false;
-        slot = static_cast<int>(parked_.size());
-        parked_.emplace_back();
-    }
+    const int slot = parkSlot(templ->ref());
+    if (slot < 0) return false;
     parked_[static_cast<size_t>(slot)].templ = templ->ref();
     parked_[static_cast<size_t>(slot)].root = &root;
     root.parent_ = nullptr;

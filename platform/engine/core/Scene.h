@@ -226,8 +226,21 @@ class Scene {
         Object* root = nullptr;  // null: a free slot
         std::vector<std::unique_ptr<Object>> objects;
     };
-    static constexpr size_t kMaxParked = 256;
+    // Room for a fight's volleys and a city's bursts in flight at once (300 robots firing keep more than
+    // 256 shots out, 100 fire balls as many bursts).
+    static constexpr size_t kMaxParked = 2048;
     std::vector<Parked> parked_;
+    std::vector<int> freeParked_;  // slots of parked_ without a copy
+    // The slots holding copies of one template, the latest last: a spawn or a removal looks at its own
+    // template's, not at every slot.
+    struct Kept {
+        Ref templ;
+        std::vector<int> slots;
+    };
+    std::vector<Kept> kept_;
+    Kept* keptOf(Ref templ, bool make);
+    int parkSlot(Ref templ);  // a slot for a copy of templ, listed as kept; -1 when the pool is full
+    void dropKeptOfGoneTemplates();
     SpawnMap spawnMap_;
     SpawnPairs spawnPairs_;
     bool spawning_ = false;  // the kept lists are in use: a spawn from a hook brings its own
