@@ -48,7 +48,22 @@ void TrafficSpawner::reflect(Reflector<TrafficSpawner>& r) {
         .method("spawnVehicle", &T::spawnVehicle);
 }
 
+TrafficSpawner::List& TrafficSpawner::enabledList() {
+    static List list;
+    return list;
+}
+
+void TrafficSpawner::onEnable() {
+    enabledList().add(*this);
+}
+
+void TrafficSpawner::onDisable() {
+    enabledList().remove(*this);
+}
+
 TrafficSpawner* TrafficSpawner::find(const Scene& s) {
+    for (const Handle<TrafficSpawner>& h : enabledList().items())
+        if (TrafficSpawner* t = h.get(); t && &t->scene() == &s && t->object().activeInHierarchy()) return t;
     return s.findOne<TrafficSpawner>();
 }
 

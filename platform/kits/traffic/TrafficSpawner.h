@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/engine/core/Component.h"
+#include "platform/engine/core/Roster.h"
 
 namespace sky {
 
@@ -23,7 +24,12 @@ class RoadNode;
 
 class TrafficSpawner : public Component {
     SKY_COMPONENT(TrafficSpawner, Component)
+    int listSlot_ = -1;  // place in enabledList()
+
   public:
+    using List = Roster<TrafficSpawner, &TrafficSpawner::listSlot_>;
+    static List& enabledList();  // every enabled one, of any scene
+
     static constexpr int kWalkableMask = 1;  // area 0: sidewalks and squares
     static constexpr int kStatusAI = 2;
     static constexpr int kWayRight = 2, kWayLeft = 3;
@@ -42,13 +48,16 @@ class TrafficSpawner : public Component {
     float laneOffset = 3.5f;  // metres right of a two-way road's line (at most the node's widthDistance)
     static void reflect(Reflector<TrafficSpawner>& r);
 
-    // The scene's manager, if any (a lookup: cache it).
+    // The scene's manager, if any: the enabled one on an active object, else (a walk of the scene) one
+    // switched off. Every car and pedestrian asks as it starts.
     static TrafficSpawner* find(const Scene& s);
 
     // One try each; true when something was spawned.
     bool spawnHuman();
     bool spawnVehicle();
 
+    void onEnable() override;
+    void onDisable() override;
     void onStart() override;
     void onFrame() override;
 
