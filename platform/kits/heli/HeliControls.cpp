@@ -48,10 +48,9 @@ void HeliControls::read(InputModelType type, ActionList& out) {
     keyCodes(Key::Y, Key::H, A::SpeedUpPressed, A::SpeedDownPressed, out);
     keyCodes(Key::P, Key::L, A::EngineUpSpeedPressed, A::EngineDownSpeedPressed, out);
     if (Input::getKey(Key::C)) out.push_back(A::SlowTransform);
-    if (Input::getKey(Key::V)) out.push_back(A::GunTurmPressed);
     if (Input::getKey(Key::N)) out.push_back(A::WeaponFire);
     if (Input::getKeyDown(Key::M)) out.push_back(A::WeaponSwitchDown);
-    if (Input::getKeyDown(Key::U)) out.push_back(A::WeaponSwitchUp);
+    if (Input::getKeyDown(Key::Tab)) out.push_back(A::WeaponSwitchUp);
 }
 
 }  // namespace sky
