@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/core/Input.h"
 #include "platform/engine/core/Math.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/physics/RigidBody.h"
@@ -92,58 +91,9 @@ bool CarController::setUp() {
     return true;
 }
 
-CarDriver* CarController::driver() {
-    // Looked up once, and again only if it goes: the cast to the driver's interface is kept beside the
-    // handle that says whether it still lives.
-    if (!looked_ || (driver_.ref().gen != 0 && !driver_.get())) {
-        looked_ = true;
-        driver_ = nullptr;
-        driverIf_ = nullptr;
-        for (const auto& c : object().components())
-            if (auto* d = dynamic_cast<CarDriver*>(c.get())) {
-                driver_ = c.get();
-                driverIf_ = d;
-                break;
-            }
-    }
-    return driver_.get() ? driverIf_ : nullptr;
-}
-
-void CarController::readControls() {
-    CarControls c;
-    if (CarDriver* d = driver()) {
-        d->carControls(c);
-    } else {
-        c.status = static_cast<CarStatus>(status);
-    }
-    switch (c.status) {
-        case CarStatus::AI:
-            break;
-        case CarStatus::Player:
-            if (playerControl) {
-                static const AxisId throttle = Input::axisId("Vertical"), steer = Input::axisId("Horizontal");
-                static const ButtonId brake = Input::buttonId("Brake");
-                c.throttle = Input::getAxis(throttle);
-                c.steer = Input::getAxis(steer);
-                c.brake = Input::getButton(brake);
-            } else {
-                c.throttle = c.steer = 0;
-                c.brake = true;
-            }
-            break;
-        case CarStatus::EmptyOn:
-            c.throttle = c.steer = 0;
-            c.brake = false;
-            break;
-        case CarStatus::EmptyOff:
-        default:
-            c.throttle = c.steer = 0;
-            c.brake = true;
-            break;
-    }
-    c.throttle = std::clamp(std::isfinite(c.throttle) ? c.throttle : 0.f, -1.f, 1.f);
-    c.steer = std::clamp(std::isfinite(c.steer) ? c.steer : 0.f, -1.f, 1.f);
-    controls_ = c;
+void CarController::setStiffness(float s) {
+    suspensionStiffness = s;
+    vehicle_.reset();  // the wheels take it when the car is next set up
 }
 
 void CarController::gearbox(const CarControls& c, float dt) {
@@ -186,7 +136,7 @@ void CarController::shiftDown() {
 }
 
 void CarController::onPhysicsStep() {
-    readControls();
+    controls_ = seat_.controls(object(), status, playerControl);
     RigidBody* body = body_.get();
     if (!setUp() || !(body = body_.get())) return;
     const float dt = Time::deltaTime();
@@ -234,7 +184,7 @@ void CarController::onPhysicsStep() {
     vehicle_->step(dt);
 
     speed = sp * kSpeedScale;
-    if (CarDriver* d = driver()) d->carGauges(CarGauges{speed, currentGear, motorRPM, powerShift});
+    seat_.report(CarGauges{speed, currentGear, motorRPM, powerShift});
 }
 
 void CarController::onLateFrame() {

@@ -4,8 +4,9 @@
 // wheels, brakes, steering on the steered ones, and a simple gearbox whose gauges go back to the driver.
 //
 //   status           who drives when the object has no CarDriver (CarStatus values)
-//   playerControl    the player's axes drive while status is Player: "Vertical" throttle (against the motion
-//                    above 1 unit/s it brakes), "Horizontal" steering, button "Brake"
+//   playerControl    the player drives while status is Player (CarDriver::resolve): "Vertical" throttle and
+//                    the pedals (against the motion above 1 unit/s it brakes), "Horizontal" steering,
+//                    button "Brake"
 //   wheels           wheel objects under the car: mounts at their start positions; the first `steeredWheels`
 //                    steer. Posed as they turn and travel once a frame while a camera sees where they are
 //   driveFront/driveRear   which wheels the engine drives (the first two are the front ones)
@@ -67,7 +68,8 @@ class CarController : public Component {
 
     static void reflect(Reflector<CarController>& r);
 
-    void shiftUp();  // for a manual gearbox
+    void setStiffness(float s);  // the handling stiffness (the springs'), as a garage sets it
+    void shiftUp();              // for a manual gearbox
     void shiftDown();
 
     // The controls of the last step, as the driver or the player gave them.
@@ -80,20 +82,16 @@ class CarController : public Component {
 
   private:
     bool setUp();
-    CarDriver* driver();
-    void readControls();
     void gearbox(const CarControls& c, float dt);
     void poseWheels();
 
     Handle<RigidBody> body_;
-    Handle<Component> driver_;       // a component of this object that is a CarDriver
-    CarDriver* driverIf_ = nullptr;  // that component as a CarDriver, while driver_ lives
+    DriverSeat seat_;
     std::unique_ptr<VehicleBody> vehicle_;
     std::vector<Vec3> mounts_;
     std::vector<Quat> wheelTurns_;
     float wheelReach_ = 0;  // the farthest mount from the car's origin
     CarControls controls_;
-    bool looked_ = false;  // the driver was looked for
 };
 
 }  // namespace sky

@@ -1,8 +1,20 @@
 #pragma once
-// CarDriver: whoever sits at a car's wheel, for the CarController on the same object. A brain (the game's
-// traffic driver) or a seat implements it; without one the controller drives by its own `status`.
-// Each physics step the controller asks for the controls, drives, and reports its gauges back.
+// CarDriver: whoever sits at a car's wheel, for the CarController (or BikeController) on the same object.
+// A brain (the game's traffic driver) or a seat implements it; without one the controller drives by its
+// own `status`. Each physics step the controller asks for the controls, drives, and reports its gauges back.
+//
+//   CarDriver::resolve(c, ...)   the controls as the status has them: the player's axes and pedals
+//                                ("Vertical" plus buttons "Accelerate" / "Reverse", "Horizontal", "Brake")
+//                                while playerControl is on, parked otherwise, zero inputs engine on
+//   DriverSeat                   a controller's link to its object's driver: found once (again if it
+//                                goes), asked for the controls and told the gauges
+#include "platform/engine/core/Handle.h"
+#include "platform/engine/core/Types.h"
+
 namespace sky {
+
+class Component;
+class Object;
 
 // Who drives, with the values the game stores.
 enum class CarStatus {
@@ -33,8 +45,23 @@ class CarDriver {
     virtual void carControls(CarControls& c) = 0;
     virtual void carGauges(const CarGauges& g) = 0;
 
+    static void resolve(CarControls& c, bool playerControl);
+
   protected:
     ~CarDriver() = default;
+};
+
+class DriverSeat {
+  public:
+    // The driver's controls, or the `status` given when there is none, resolved as above.
+    CarControls controls(const Object& car, int status, bool playerControl);
+    void report(const CarGauges& g);
+
+  private:
+    CarDriver* driver();
+    Handle<Component> driver_;       // a component of the car that is a CarDriver
+    CarDriver* driverIf_ = nullptr;  // that component as a CarDriver, while driver_ lives
+    bool looked_ = false;
 };
 
 }  // namespace sky

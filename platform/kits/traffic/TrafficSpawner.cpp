@@ -44,6 +44,7 @@ void TrafficSpawner::reflect(Reflector<TrafficSpawner>& r) {
         .field("maxRadius", &T::maxRadius)
         .field("spawnsPerFrame", &T::spawnsPerFrame)
         .field("laneOffset", &T::laneOffset)
+        .field("lastVehicle", &T::lastVehicle)
         .method("spawnHuman", &T::spawnHuman)
         .method("spawnVehicle", &T::spawnVehicle);
 }
@@ -155,6 +156,7 @@ bool TrafficSpawner::spawnVehicle() {
     Object* car = scene().instantiate(*templ, at, lookRotation(ahead));
     if (!car) return false;
     steer(*car, node->object(), *toward, right);
+    lastVehicle = car;
     ++currentVehicles;
     return true;
 }

@@ -45,7 +45,8 @@ class TrafficSpawner : public Component {
     float minRadius = 40;
     float maxRadius = 120;
     int spawnsPerFrame = 4;
-    float laneOffset = 3.5f;  // metres right of a two-way road's line (at most the node's widthDistance)
+    float laneOffset = 3.5f;     // metres right of a two-way road's line (at most the node's widthDistance)
+    Handle<Object> lastVehicle;  // the car spawned last (read only)
     static void reflect(Reflector<TrafficSpawner>& r);
 
     // The scene's manager, if any: the enabled one on an active object, else (a walk of the scene) one

@@ -1,0 +1,40 @@
+#include "platform/kits/vehicles/SpeedMeter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/engine/ui/Text.h"
+#include "platform/kits/traffic/CarController.h"
+#include "platform/kits/vehicles/BikeController.h"
+
+namespace sky {
+
+SKY_REGISTER(SpeedMeter)
+
+void SpeedMeter::reflect(Reflector<SpeedMeter>& r) {
+    using S = SpeedMeter;
+    r.field("target", &S::target).field("text", &S::text).field("shown", &S::shown);
+}
+
+float SpeedMeter::speedOf(const Object& vehicle) {
+    if (const CarController* c = vehicle.getComponent<CarController>()) return c->speed;
+    if (const BikeController* b = vehicle.getComponent<BikeController>()) return b->speed;
+    return 0;
+}
+
+void SpeedMeter::onEnable() {
+    shown = -1;  // written afresh for whoever drives now
+}
+
+void SpeedMeter::onFrame() {
+    const Object* v = target.get();
+    const float sp = v ? speedOf(*v) : 0;
+    const int n = static_cast<int>(std::lround(std::max(sp, 0.f)));
+    if (n != shown) {
+        shown = n;
+        if (Text* t = text.get()) t->text = std::to_string(n);  // a few digits: no heap
+    }
+}
+
+}  // namespace sky
