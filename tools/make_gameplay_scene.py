@@ -418,7 +418,7 @@ def hero():
                       comp("HeroController", health=100, maxHealth=100, walkSpeed=5, camera="#mainCam",
                            kickHitBox="#kickHitBox"),
                       comp("HeroStafing"),
-                      comp("DriveVehicle"),
+                      comp("DriveVehicle", **drive_screens()),
                       rope,
                       comp("PlayerDeath"),
                       comp("Player", gpm=GPM, superPower="@SuperPower")])
@@ -631,6 +631,84 @@ def heli_combat():
                           comp("DamageManager", HP=80, Effect="@FireBlast")])
                for i, (name, at, size, shape) in enumerate(HELI_TARGETS)]
     return obj("Army Base Defences", heli_pad(), *turrets, *targets, id="heliCombat")
+
+
+# ---- garages, the chosen car and the vehicle screen ---------------------------------------------------
+
+# Garages on the avenue through the centre, their gates facing it (east): (where, what they show).
+GARAGES = [((-18, 0, -114), ["@SportsCar", "@Buggy", "@Motorbike"]),
+           ((-18, 0, 98), ["@Motorbike", "@Bicycle", "@SportsCar"])]
+GARAGE_SIZE = (9, 4, 10.4)  # width, height, depth (local x, y, z); the gate is on the +z side
+
+
+def garages():
+    """Garage buildings with a gate that lifts (scenes/anim/Gate.json moving the door through GateMotion),
+    the vehicle shown inside, and a trigger over the floor and the apron in front of the gate."""
+    w, h, d = GARAGE_SIZE
+
+    def wall(name, pos, scale):
+        return obj(name, layer=GRAPPLE_LAYER, tag="grap", pos=pos, scale=scale,
+                   comps=[comp("MeshRenderer", shape=BOX, materials=["Metal shed"]), comp("BoxCollider"),
+                          comp("NavSurface", walkable=False)])
+
+    out = []
+    for i, (at, stock) in enumerate(GARAGES):
+        g = f"garage{i + 1}"
+        out.append(obj(f"Garage {i + 1}",
+                       wall("Back", (0, h / 2, -d / 2), (w, h, 0.4)),
+                       wall("Left", (-w / 2, h / 2, 0), (0.4, h, d)),
+                       wall("Right", (w / 2, h / 2, 0), (0.4, h, d)),
+                       wall("Roof", (0, h + 0.15, 0), (w + 0.4, 0.3, d + 0.4)),
+                       obj("Gate", id=f"{g}Door", pos=(0, h / 2 - 0.05, d / 2), scale=(w - 0.4, h - 0.1, 0.2),
+                           comps=[comp("MeshRenderer", shape=BOX, materials=["Orange"]), comp("BoxCollider"),
+                                  comp("GateMotion", animator=f"#{g}Gate", openOffset=[0, h - 0.4, 0])]),
+                       obj("Spot", id=f"{g}Spot", pos=(0, 0.1, -0.5)),
+                       id=g, tag="garage", pos=at, rot=(0, 90, 0),
+                       comps=[comp("Animator", id=f"{g}Gate", controller="Gate"),
+                              comp("BoxCollider", isTrigger=True, size=[w - 1, 3, d + 3], center=[0, 1.5, 1.5]),
+                              comp("GarageShop", instantPoint=f"#{g}Spot", vehicles=stock)]))
+    return obj("Garages", *out)
+
+
+def chosen_car():
+    """The car picked in the car chooser waits at the kerb across from the taxi (SelectVehicle)."""
+    return obj("Chosen Car",
+               copy("LuxurySaloon", "Luxury Saloon", id="chosenLargeCar"),
+               copy("HunchbackCoupe", "HunchBack Coupe", id="chosenSmallCar"),
+               pos=(-5, 0.1, -32), comps=[comp("SelectVehicle", largeCar="#chosenLargeCar",
+                                               smallCar="#chosenSmallCar")])
+
+
+def drive_screens():
+    """What the hero's boarding component shows: the boarding button and the screen while driving."""
+    return {"getInButton": "#getInBtn", "vehicleScreen": "#vehicleCanvas", "speedMeter": "#speedMeter"}
+
+
+def vehicle_screens():
+    def pad(name, label, button, id, pos, size, color=(1, 1, 1, 0.5)):
+        return obj(name, text("Label", label, size=size, font=32, color=CONTROL_TEXT), id=id,
+                   comps=[rect((1, 0), pos, size), comp("Image", color=list(color)),
+                          comp("VirtualButton", buttonName=button)])
+    board = canvas("VehicleBoardCanvas",
+                   pad("GetInButton", "Get In", "GetIn", "getInBtn", (-620, 400), (180, 110)),
+                   order=1)
+    drive = canvas("VehicleCanvas",
+                   # The wheel: a stick that only steers.
+                   image("SteeringWheel", id="steeringWheel", anchor=(0, 0), pos=(260, 240), size=(320, 320),
+                         color=(1, 1, 1, 0.25), comps=[comp("Joystick", horizontalAxis="Horizontal",
+                                                            verticalAxis="", handleRange=120)]),
+                   pad("GasPedal", "Gas", "Accelerate", "gasPedal", (-180, 200), (170, 260), (0.6, 1, 0.6, 0.5)),
+                   pad("ReversePedal", "Brake", "Reverse", "reversePedal", (-400, 160), (170, 180),
+                       (1, 0.6, 0.6, 0.5)),
+                   pad("HandbrakeButton", "Hand brake", "Brake", "handbrakeBtn", (-400, 380), (170, 110)),
+                   pad("ExitVehicleButton", "Exit", "GetOut", "exitVehicleBtn", (-200, 980), (200, 100)),
+                   image("SpeedMeter",
+                         text("SpeedValue", "0", id="speedValue", pos=(0, 15), size=(200, 90), font=64),
+                         text("SpeedLabel", "SPEED", pos=(0, -45), size=(200, 40), font=26),
+                         id="speedMeter", anchor=(0.5, 0), pos=(0, 120), size=(240, 170),
+                         color=(0, 0, 0, 0.45), comps=[comp("SpeedMeter", text="#speedValue")]),
+                   id="vehicleCanvas", order=1, active=False)
+    return [board, drive]
 
 
 def city_life():
@@ -1051,9 +1129,9 @@ def scene():
         city_objectives(), shop_question_canvas(),
         level_manager(),   # before the controller: start order is scene order
         gameplay_manager(),
-        hero(), *vehicles(), city_life(), path_walkers(), *powers(), *cameras(),
+        hero(), *vehicles(), garages(), chosen_car(), city_life(), path_walkers(), *powers(), *cameras(),
         heli_combat(),  # the army base's turrets and targets
-        main_canvas(), *vehicle_canvases(), panels_canvas(), store_canvas(),
+        main_canvas(), *vehicle_canvases(), *vehicle_screens(), panels_canvas(), store_canvas(),
         *menu_panels.gameplay_components(),
     ]
     check_ids(objects, controller_wiring())

@@ -38,6 +38,9 @@ class DestroyGameObject : public Component {
     void explode();
     void explodeMissile();
     void destroyCar();
+    // Out of the traffic for good (the hero took the car): the spawner stops counting it and makes
+    // another, and it is no longer cleared: it stays where the hero leaves it.
+    void leaveTraffic() { release(); }
 
     void onStart() override;
     void onFrame() override;

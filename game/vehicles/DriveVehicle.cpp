@@ -1,8 +1,10 @@
 #include "game/vehicles/DriveVehicle.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "game/ai/AIVehicle.h"
+#include "game/ai/DestroyGameObject.h"
 #include "game/flow/GamePlayManager.h"
 #include "game/hero/GrapplingHook.h"
 #include "game/state/GameConstants.h"
@@ -14,9 +16,12 @@
 #include "platform/engine/core/Time.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/CapsuleCollider.h"
+#include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/kits/character/Character.h"
 #include "platform/kits/traffic/CarController.h"
+#include "platform/kits/vehicles/BikeController.h"
+#include "platform/kits/vehicles/SpeedMeter.h"
 #include "platform/kits/vehicles/VehicleCamera.h"
 
 namespace sky {
@@ -31,6 +36,8 @@ constexpr Framing kFramings[] = {{8.5f, 2.5f, 4}, {14, 5, 12},     {11, 4, 10}, 
                                  {8.5f, 2.5f, 4}, {8.5f, 2.5f, 4}, {8.5f, 2.5f, 4}};
 constexpr int kJobTypes = GamePlayManager::kJobKinds;  // types 0 to 4 offer a job
 constexpr int kNoSpeedMeterType = 5;
+constexpr Framing kBikeFraming{8, 3, 8};
+constexpr float kLookAround = 2.5f;  // beyond the reach: a car's body is this far from its door at most
 
 Vec3 level(Vec3 v) {
     return Vec3(v.x, 0, v.z);
@@ -45,12 +52,18 @@ void DriveVehicle::reflect(Reflector<DriveVehicle>& r) {
         .field("reach", &DriveVehicle::reach)
         .field("walkSpeed", &DriveVehicle::walkSpeed)
         .field("enterTime", &DriveVehicle::enterTime)
+        .field("getInButton", &DriveVehicle::getInButton)
+        .field("vehicleScreen", &DriveVehicle::vehicleScreen)
+        .field("speedMeter", &DriveVehicle::speedMeter)
         .method("getIn", &DriveVehicle::getIn)
         .method("getOut", &DriveVehicle::getOut);
 }
 
 void DriveVehicle::onStart() {
     gpm_ = scene().findOne<GamePlayManager>();
+    near_.reserve(32);
+    setActive(getInButton, false);
+    setActive(vehicleScreen, false);
 }
 
 void DriveVehicle::onFrame() {
@@ -59,14 +72,26 @@ void DriveVehicle::onFrame() {
     switch (s) {
         case State::OnFoot:
             if (pressed) getIn();
+            if (static_cast<State>(state) == State::OnFoot)
+                setActive(getInButton, mayBoard() && nearest(false));
             break;
         case State::Walking:
             walk(Time::deltaTime());
             break;
-        case State::Entering:
+        case State::Entering: {
             timer_ -= Time::deltaTime();
+            const VehicleControl* vc =
+                vehicle.get() ? vehicle.get()->getComponent<VehicleControl>() : nullptr;
+            if (!vc) {
+                getOut();
+                break;
+            }
+            // From the handle into the seat, sitting down on the way.
+            const float t = enterTime > 0 ? std::clamp(1 - timer_ / enterTime, 0.f, 1.f) : 1;
+            object().setPosition(glm::mix(enterFrom_, vc->seatPosition(), t));
             if (timer_ <= 0) seat();
             break;
+        }
         case State::Driving: {
             const VehicleControl* vc =
                 vehicle.get() ? vehicle.get()->getComponent<VehicleControl>() : nullptr;
@@ -75,35 +100,54 @@ void DriveVehicle::onFrame() {
                 break;
             }
             object().setPositionAndRotation(vc->seatPosition(), vehicle.get()->rotation());
-            if (pressed || Input::getButtonDown("GetOut")) getOut();
+            if (pressed || Input::getButtonDown("GetOut")) {
+                getOut();
+                break;
+            }
+            setActive(speedMeter, !GameConstants::hideSpeedMeter);
             break;
         }
     }
 }
 
-VehicleControl* DriveVehicle::nearest() const {
+VehicleControl* DriveVehicle::nearest(bool anyVehicle) const {
     VehicleControl* best = nullptr;
     float bestD = std::numeric_limits<float>::max();
     const Vec3 at = object().position();
-    for (VehicleControl* vc : scene().findAllOf<VehicleControl>()) {
+    auto consider = [&](VehicleControl* vc) {
+        if (!vc || !vc->isActiveAndEnabled()) return;
         const float d = glm::length(level(vc->doorPosition() - at));
         if (d <= reach && d < bestD) {
             best = vc;
             bestD = d;
         }
+    };
+    if (anyVehicle) {
+        for (VehicleControl* vc : scene().findAllOf<VehicleControl>()) consider(vc);
+        return best;
     }
+    // What stands around him, rather than every vehicle of the city: this runs every frame on foot.
+    Physics::overlapSphere(at, reach + kLookAround, near_, Physics::kAllLayers, QueryTriggers::Ignore);
+    for (const Collider* c : near_) consider(c->object().getComponentInParent<VehicleControl>());
+    near_.clear();
     return best;
 }
 
-bool DriveVehicle::getIn() {
+bool DriveVehicle::mayBoard() const {
     if (static_cast<State>(state) != State::OnFoot) return false;
     const RigidBody* body = getComponent<RigidBody>();
     if (body && body->isKinematic()) return false;  // on the rope: the rope has the body
     const HeroController* hero = getComponent<HeroController>();
-    if (hero && hero->dead()) return false;
-    VehicleControl* vc = nearest();
+    return !(hero && hero->dead());
+}
+
+bool DriveVehicle::getIn() {
+    if (!mayBoard()) return false;
+    VehicleControl* vc = nearest(true);
     if (!vc) return false;
     vehicle = &vc->object();
+    setActive(getInButton, false);
+    leaveTraffic(vc->object());
     // The input is taken: the rope is put away; then the walk to the handle begins.
     if (GrapplingHook* rope = getComponent<GrapplingHook>()) rope->setEnabled(false);
     GameConstants::isStafing = false;
@@ -126,6 +170,8 @@ void DriveVehicle::walk(float dt) {
         object().lookAt(at + level(vehicle.get()->position() - at));
         if (anim) anim->setFloat("InputMagnitude", 0);
         timer_ = enterTime;
+        enterFrom_ = object().position();
+        if (anim) anim->setBool("drive", true);
         state = static_cast<int>(State::Entering);
         return;
     }
@@ -145,9 +191,40 @@ void DriveVehicle::seat() {
     object().setPositionAndRotation(vc->seatPosition(), car->rotation());
     state = static_cast<int>(State::Driving);
     seatedType_ = vc->type;
+    const BikeController* bike = car->getComponent<BikeController>();
+    seatedBike_ = bike != nullptr;
+    seatedCycle_ = bike && bike->isCycle;
     driveCar(true);
     cameraOnCar(true);
-    seatedHooks(*vc);
+    if (seatedBike_)
+        bikeSeatedHooks(seatedCycle_);
+    else
+        seatedHooks(*vc);
+    showScreens();
+}
+
+void DriveVehicle::showScreens() {
+    const bool driving = static_cast<State>(state) == State::Driving;
+    if (GamePlayManager* g = gpm_.get()) setActive(g->playerCanvas, !driving);
+    setActive(vehicleScreen, driving);
+    Object* meter = speedMeter.get();
+    if (SpeedMeter* m = meter ? meter->getComponent<SpeedMeter>() : nullptr)
+        m->target = driving ? vehicle : Handle<Object>();
+    setActive(speedMeter, driving && !GameConstants::hideSpeedMeter);
+}
+
+void DriveVehicle::bikeSeatedHooks(bool cycle) {
+    GamePlayManager* g = gpm_.get();
+    if (g) setActive(g->crosshair, false);
+    if (cycle) GameConstants::hideSpeedMeter = true;
+    if (g) g->setCarCameraProperties(kBikeFraming.distance, kBikeFraming.height, kBikeFraming.angle);
+}
+
+void DriveVehicle::bikeExitHooks(bool cycle) {
+    if (GamePlayManager* g = gpm_.get()) setActive(g->crosshair, true);
+    if (cycle) GameConstants::hideSpeedMeter = false;
+    if (GrapplingHook* rope = getComponent<GrapplingHook>()) rope->setEnabled(true);
+    GameConstants::isStafing = true;
 }
 
 void DriveVehicle::seatedHooks(VehicleControl& vc) {
@@ -183,7 +260,10 @@ void DriveVehicle::getOut() {
     }
     heroBody(true);
     state = static_cast<int>(State::OnFoot);
-    if (wasSeated) {
+    showScreens();
+    if (wasSeated && seatedBike_) {
+        bikeExitHooks(seatedCycle_);
+    } else if (wasSeated) {
         // A car gone from under him (blown up, cleared) ends his job all the same.
         exitHooks(vc ? vc->type : seatedType_);
     } else {  // the boarding broke off
@@ -214,6 +294,17 @@ void DriveVehicle::tagVehicle(const char* tag) {
     car->setTag(tag);
 }
 
+void DriveVehicle::leaveTraffic(Object& car) {
+    AIVehicle* brain = car.getComponent<AIVehicle>();
+    if (!brain || !brain->AIActive) return;
+    // The brain lets go and the car brakes where it is for the hero to get in.
+    brain->AIActive = false;
+    brain->vehicleStatus = VehicleStatus::EmptyOff;
+    brain->AIAccel = brain->AISteer = 0;
+    brain->AIBrake = true;
+    if (DestroyGameObject* d = car.getComponent<DestroyGameObject>()) d->leaveTraffic();
+}
+
 void DriveVehicle::driveCar(bool on) {
     Object* car = vehicle.get();
     if (!car) return;
@@ -223,6 +314,10 @@ void DriveVehicle::driveCar(bool on) {
     if (CarController* cc = car->getComponent<CarController>()) {
         cc->status = status;
         cc->playerControl = on;
+    }
+    if (BikeController* bc = car->getComponent<BikeController>()) {
+        bc->status = status;
+        bc->playerControl = on;
     }
 }
 
@@ -253,7 +348,10 @@ void DriveVehicle::heroBody(bool free) {
     }
     if (CapsuleCollider* capsule = getComponent<CapsuleCollider>()) capsule->setEnabled(free);
     if (HeroController* hero = getComponent<HeroController>()) hero->setEnabled(free);
-    if (Animator* anim = getComponent<Animator>(); anim && free) anim->setFloat("InputMagnitude", 0);
+    if (Animator* anim = getComponent<Animator>(); anim && free) {
+        anim->setFloat("InputMagnitude", 0);
+        anim->setBool("drive", false);
+    }
 }
 
 SKY_REGISTER(DriveVehicle)
