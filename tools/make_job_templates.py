@@ -42,14 +42,24 @@ MARKER_COLOURS = {0: [1, 0.8, 0.2, 0.6], 1: [1, 0.55, 0.1, 0.6], 2: [0.9, 0.2, 0
                   3: [0.45, 0.37, 0.2, 0.6], 4: [0.2, 0.35, 1, 0.6]}
 
 
-def rigged(name, rig, materials, *more_children, tag=None, id=None, active=True, comps=()):
+def rigged(name, rig, materials, *more_children, tag=None, id=None, active=True, pos=None, comps=()):
     """A character standing on the ground at its origin, with the Civilian animations (walk, jump)."""
     height, build = rig
     return obj(name, {"template": "HumanRig", "name": "Body"}, *more_children, tag=tag, id=id, active=active,
+               pos=pos,
                comps=[comp("SkinnedMeshRenderer", materials=materials, boundsCenter=[0, height / 2, 0],
                            boundsSize=[0.8, height + 0.1, 0.8]),
                       comp("Rig", height=height, build=build, headSize=1),
                       comp("Animator", controller="Civilian"), *comps])
+
+
+# The school children: the one in front leads (his capsule is what the bus bumps), two more follow him.
+FOLLOWERS = {"BusPassenger": [((1.2, 0.85), ["Red", "Skin", "Denim", "Hair"], (-0.7, 0, -0.8)),
+                              ((1.35, 0.9), ["House blue", "Skin", "Trim", "Hair black"], (0.7, 0, -0.9))]}
+
+
+def followers(name):
+    return [rigged(f"Child {i + 2}", rig, mats, pos=at) for i, (rig, mats, at) in enumerate(FOLLOWERS.get(name, []))]
 
 
 def figure(name, tag, marker, text, rig, materials):
@@ -62,12 +72,12 @@ def figure(name, tag, marker, text, rig, materials):
         return obj(name, *bags, tag=tag,
                    comps=[comp("BoxCollider", isTrigger=True, size=list(PILE_SIZE), center=[0, 1.5, 0]), civilian])
     sense = obj("Sense", comps=[comp("SphereCollider", isTrigger=True, radius=SENSE_RADIUS, center=[0, 1, 0])])
-    return rigged(name, rig, materials, sense, tag=tag,
+    return rigged(name, rig, materials, sense, *followers(name), tag=tag,
                   comps=[comp("RigidBody", isKinematic=True, mass=70),
                          comp("CapsuleCollider", radius=0.3, height=1.8, center=[0, 0.9, 0]), civilian])
 
 
-def destination(name, type_, rig, materials):
+def destination(name, type_, rig, materials, figure_name):
     ring = obj("Ring", pos=(0, 0.05, 0), scale=(6, 0.1, 6),
                comps=[comp("MeshRenderer", shape=CYLINDER, color=MARKER_COLOURS[type_])])
     fields = dict(type=type_)
@@ -75,7 +85,7 @@ def destination(name, type_, rig, materials):
     if rig:
         # The figure walks from the car's drop-off point to a spot beyond the ring, then stands.
         away = obj("WalkAway", obj("Point", pos=(0, 0, 6)), id="walkAway")
-        children += [away, rigged("Passenger", rig, materials, id="dropFigure", active=False,
+        children += [away, rigged("Passenger", rig, materials, *followers(figure_name), id="dropFigure", active=False,
                                   comps=[comp("PathMover", path="#walkAway", speed=1.4, loop=False)])]
         fields["passenger"] = "#dropFigure"
     return obj(name, *children, tag="next",
@@ -147,7 +157,7 @@ def templates():
     out = {}
     for name, tag, marker, type_, text, rig, materials in KINDS:
         out[name] = figure(name, tag, marker, text, rig, materials)
-        out[marker] = destination(marker, type_, rig, materials)
+        out[marker] = destination(marker, type_, rig, materials, name)
     out["Walker"] = walker()
     for name, args in VEHICLES.items():
         out[name] = vehicle(name, *args)

@@ -1,5 +1,7 @@
 #include "game/vehicles/Civilian.h"
 
+#include <vector>
+
 #include "game/flow/GamePlayManager.h"
 #include "game/flow/Timer.h"
 #include "game/hero/MyLookAt.h"
@@ -38,6 +40,10 @@ float Civilian::legTime(int spot) {
 
 void Civilian::onStart() {
     gpm = scene().findOne<GamePlayManager>();
+    // A group (the school children) walks as one: every figure of it takes the walk.
+    std::vector<Animator*> anims;
+    object().getComponentsInChildren(anims, true);
+    for (Animator* a : anims) animators_.emplace_back(a);
     // A passer-by is nobody's objective: the arrow stays on the level's or the job's.
     if (compareTag("civilian")) return;
     const GamePlayManager* g = gpm.get();
@@ -67,7 +73,8 @@ void Civilian::walkToHero() {
 }
 
 void Civilian::setWalk(bool on) {
-    if (Animator* anim = getComponent<Animator>()) anim->setBool("walk", on);
+    for (const Handle<Animator>& h : animators_)
+        if (Animator* anim = h.get()) anim->setBool("walk", on);
 }
 
 void Civilian::onTriggerEnter(Collider& other) {

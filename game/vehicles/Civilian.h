@@ -15,11 +15,13 @@
 //   oneTimeCheck      the passenger has seen the car (a pile: it has been picked up)
 //   taxiFound         the passenger walks to the hero
 #include <string>
+#include <vector>
 
 #include "platform/engine/core/Component.h"
 
 namespace sky {
 
+class Animator;
 class GamePlayManager;
 
 class Civilian : public Component {
@@ -61,6 +63,7 @@ class Civilian : public Component {
     void walkToHero();
     void setWalk(bool on);
 
+    std::vector<Handle<Animator>> animators_;  // its own and its followers'
     bool done_ = false;  // delivered or picked up: a second contact in the same step starts nothing
 };
 

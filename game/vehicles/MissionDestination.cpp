@@ -1,5 +1,7 @@
 #include "game/vehicles/MissionDestination.h"
 
+#include <vector>
+
 #include "game/flow/GamePlayManager.h"
 #include "game/hero/MyLookAt.h"
 #include "game/state/GameConstants.h"
@@ -60,7 +62,9 @@ void MissionDestination::letOut(Object& car) {
         p->setRotation(at->rotation());
     }
     p->setActive(true);
-    if (Animator* anim = p->getComponent<Animator>()) anim->setBool("walk", true);
+    std::vector<Animator*> anims;  // the figure and whoever gets out with it
+    p->getComponentsInChildren(anims, true);
+    for (Animator* a : anims) a->setBool("walk", true);
     p->setParent(nullptr);
 }
 
