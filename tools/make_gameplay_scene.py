@@ -592,7 +592,8 @@ def heli_armament():
     pods), the alarm of who follows it (on the helicopter, which turrets and missiles follow), and its armour:
     the hit points with a trigger skin 5 cm round the hull's capsule, so ground (tagged "Ground") it touches
     costs 50 (parked on the base's raised pad, 30 cm over the ground, the skin stays clear of it, tilted or
-    not); hits on the body reach them through the body's DamageRelay."""
+    not); hits on the body reach them through the body's DamageRelay. When they run out the helicopter goes
+    down with them (HeliCrash)."""
     ignore = ["Heli", "Player"]  # its own blasts spare it and the hero aboard
     rack = obj("Weapons",
                obj("Minigun", id="heliMinigun",
@@ -609,7 +610,8 @@ def heli_armament():
                id="heliWeapons", comps=[comp("WeaponController", id="heliRack")])
     armour = obj("Armour", id="heliArmour",
                  comps=[comp("CapsuleCollider", isTrigger=True, radius=1.35, height=3.1),
-                        comp("PlayerDamageManager", id="heliHP", HP=100, GroundDamage=50, Effect="@FireBlast")])
+                        comp("PlayerDamageManager", id="heliHP", HP=100, GroundDamage=50, Effect="@FireBlast"),
+                        comp("HeliCrash", heli="#heli")])
     return [rack, armour]
 
 

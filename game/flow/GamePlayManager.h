@@ -153,6 +153,7 @@ class GamePlayManager : public Component {
     // ---- the helicopter (game/vehicles/GamePlayManagerHeli.cpp)
     void enterHeli();  // the hero boards: helicopter camera and screen, the fly behaviour takes off
     void exitHeli();   // flying stops; the hero gets out where the helicopter has taken him
+    void crashHeli();  // shot down: removed, its boarding button hidden, the hero aboard thrown out dead
 
     // ---- objectives (game/flow/GamePlayManagerObjectives.cpp)
     void toggleInjuredCivilian(int val, bool shouldShow);  // show or hide injuredCivilian[val]
