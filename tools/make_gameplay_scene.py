@@ -928,12 +928,25 @@ def heli_canvas():
                   held("HeliBoostButton", "Boost", "Sprint", "heliBoostBtn", (-200, 600), (160, 120)),
                   button("ExitHeliButton", "Exit", call("exitHeli"), id="exitHeliBtn", anchor=(1, 1),
                          pos=(-200, -100), size=(200, 100)),
+                  heli_controls_switch(),
                   gyroscope(),
                   heli_hud(),
                   obj("HeliInput", comps=[comp("InputModel", id="heliInputModel"),
                                           comp("InputController", id="heliInput", InputModel="#heliInputModel",
                                                isMobile=True)]),
                   id="heliCanvas", order=1, active=False)
+
+
+def heli_controls_switch():
+    """The button between the helicopter's on-screen and keyboard controls, named after those in use; the
+    sticks and buttons only the on-screen model reads show with it alone."""
+    b = button("HeliControlsButton", None, "#heliControlsSwitch.Switch()", id="heliControlsBtn", anchor=(0, 1),
+               pos=(240, -420), size=(300, 80),
+               children=[text("Label", "Controls: Touch", id="heliControlsTxt", size=(300, 80), font=28)])
+    b["components"].append(comp("ControlsSwitch", id="heliControlsSwitch", input="#heliInput",
+                                label="#heliControlsTxt",
+                                touchOnly=["#heliTurnStick", "#heliEngineStick", "#heliFireBtn", "#heliWeaponBtn"]))
+    return b
 
 
 def heli_hud():
@@ -968,22 +981,38 @@ def heli_hud():
                    anchor=(0.5, 1), pos=(140, -260), size=(260, 64), color=red, active=False)
     engine = text("EngineForce", "ENGINE", id="heliEngineTxt", anchor=(0, 1), pos=(240, -120), size=(420, 50),
                   font=30)
+    lift, climb, height = heli_instruments()
     info = button("InfoButton", "Info", id="heliInfoBtn", anchor=(0, 1), pos=(100, -190), size=(140, 80),
                   press=["#heliHudCtl.ShowInfo()"], release=["#heliHudCtl.HideInfo()"])
     up = button("WeaponUpButton", "Weapon +", "#heliHudCtl.SwitchUpWeapon()", id="heliWeaponUpBtn",
                 anchor=(0.5, 1), pos=(220, -150), size=(180, 90))
     icons = [f"Weapon{k}" for k in ("Minigun", "MiniRocket", "Mortar", "Rocket", "Bomb", "Cannon")]
-    return obj("PlayerUI", hp, weapon, radar, rocket, engine, info, up, id="heliHud", active=False,
+    return obj("PlayerUI", hp, weapon, radar, rocket, engine, lift, climb, height, info, up, id="heliHud",
+               active=False,
                comps=[rect(stretch=True),
+                      comp("FlightReadout", id="heliReadout", engineView="#heliEngineTxt", liftView="#heliLiftTxt",
+                           climbView="#heliClimbTxt", heightView="#heliHeightTxt"),
                       comp("UIGameController", id="heliHudCtl", PlayerUI="#heliHud", EngineForceView="#heliEngineTxt",
+                           UpDragView="#heliLiftTxt", HeigthUpView="#heliClimbTxt", HeigthView="#heliHeightTxt",
                            WeaponIcon="#heliWeaponIcon", BulletCount="#heliAmmoTxt", ReloadProcess="#heliReloadBar",
                            WeaponIcons=icons, EnemyRadarAlarm="#heliRadarAlarm", RocketAlarm="#heliRocketAlarm",
                            HpValueText="#heliHpTxt", HpIcon="#heliHpBar")])
 
 
+def heli_instruments():
+    """The flight read-outs under the Info button: lift, climb and height over the ground, written with the
+    engine's from the helicopter's flight model."""
+    lines = (("Lift", "LIFT -", "heliLiftTxt", -260), ("Climb", "CLIMB -", "heliClimbTxt", -300),
+             ("Height", "ALT -", "heliHeightTxt", -340))
+    return [text(name, label, id=id, anchor=(0, 1), pos=(240, y), size=(420, 40), font=28)
+            for name, label, id, y in lines]
+
+
 def heli_game():
-    """The helicopter's game controller: binds the helicopter screen's read-outs to the helicopter."""
-    return obj("HeliGame", comps=[comp("HeliGameController", player="#heliPlayer", display="#heliHudCtl")])
+    """The helicopter's game controller: binds the helicopter screen's read-outs and instruments to the
+    helicopter."""
+    return obj("HeliGame", comps=[comp("HeliGameController", player="#heliPlayer", display="#heliHudCtl",
+                                       readout="#heliReadout")])
 
 
 def gyroscope():

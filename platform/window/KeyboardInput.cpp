@@ -50,6 +50,11 @@ const B kBindings[] = {
     {SDLK_n, "N", B::Button, 0, "Fire2", "helicopter: fire (hold)"},
     {SDLK_m, "M", B::Button, 0, "Fire1", "helicopter: next weapon"},
     {SDLK_v, "V", B::Button, 0, "Sprint", "helicopter: boost (hold)"},
+    // The helicopter's keys model (its Controls button, or F2) reads these too, and no longer its screen's
+    // sticks and buttons but the keys above.
+    {SDLK_c, "C", B::Self, 0, nullptr, "helicopter, keys model: brake"},
+    {SDLK_TAB, "Tab", B::Self, 0, nullptr, "helicopter, keys model: weapon up"},
+    {SDLK_F2, "F2", B::TapWidget, 0, "HeliControlsButton", "helicopter: touch or keys model"},
     {SDLK_u, "U / O", B::Axis, -1, "Camera X", "tank: turn the turret left / right"},
     {SDLK_o, nullptr, B::Axis, 1, "Camera X", nullptr},
     {SDLK_i, "I / K", B::Axis, 1, "Camera Y", "tank: barrel up / down"},

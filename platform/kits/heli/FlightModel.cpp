@@ -28,7 +28,9 @@ void FlightModel::reflect(Reflector<FlightModel>& r) {
         .field("groundDistance", &F::groundDistance)
         .field("groundPoint", &F::groundPoint)
         .field("tiltPitch", &F::tiltPitch)
-        .field("tiltRoll", &F::tiltRoll);
+        .field("tiltRoll", &F::tiltRoll)
+        .field("lift", &F::lift)
+        .field("climbRate", &F::climbRate);
 }
 
 void FlightModel::InitializeModel(Object& helicopter) {
@@ -92,12 +94,15 @@ void FlightModel::step(float dt) {
         std::clamp(moveTowards(engineForce, target, spinUp * dt), 0.f, std::max(maxEngineForce, 0.f));
     tilt(dt, forward, side);
 
-    RigidBody* body = body_.get();
-    if (!body || body->isKinematic()) return;
     const float power = hoverShare > 0 ? engineValue() / hoverShare : 0;  // 1 at the hover
     const float pull = std::min(power, 1.f);
+    const float g = -Physics::gravity().y;
+    lift = liftShare * power + (g > 0 ? climb * climbAcceleration * pull / g : 0);
+    RigidBody* body = body_.get();
+    climbRate = body ? body->velocity().y : 0;
+    if (!body || body->isKinematic()) return;
     Vec3 push(0, climb * climbAcceleration * pull, 0);
-    if (body->useGravity()) push.y += -Physics::gravity().y * liftShare * power;
+    if (body->useGravity()) push.y += g * liftShare * power;
     Vec3 ahead = heli->forward();
     ahead.y = 0;
     ahead = normalizeSafe(ahead);

@@ -16,6 +16,8 @@
 //   turnSpeed, maxTilt, tiltSpeed degrees a second, degrees, degrees a second
 //   restHeight                    height of the helicopter's origin over the ground when it stands on it
 //   groundDistance, groundPoint   found by the last step
+//   lift, climbRate               the last step's: the engine's upward pull as a share of the weight, and
+//                                 the vertical speed (units a second)
 #include "platform/engine/core/Component.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/kits/heli/ActionCode.h"
@@ -45,6 +47,8 @@ class FlightModel : public Component {
     float groundDistance = 0;
     Vec3 groundPoint{0};
     float tiltPitch = 0, tiltRoll = 0;  // degrees, nose down and right side down positive
+    float lift = 0;
+    float climbRate = 0;
 
     static void reflect(Reflector<FlightModel>& r);
 

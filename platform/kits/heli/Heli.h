@@ -9,6 +9,7 @@
 //   RotorController          a rotor spun at 0..3000 degrees a second
 //   DustController           dust raised on the ground under the downwash
 //   PlayerDisplay            a screen bound to the player (the game's HUD)
+//   FlightReadout            the instruments: engine, lift, climb and height as text
 //   HeliGameController       puts the player's helicopter in and binds the display to it
 //   BehaviourManager         the current behaviour, the temporary lock, the stick, sprint, turning, levelling
 //   BehaviourBase            one behaviour of the manager (the game's fly behaviour)
@@ -18,6 +19,7 @@
 #include "platform/kits/heli/BehaviourManager.h"
 #include "platform/kits/heli/DustController.h"
 #include "platform/kits/heli/FlightModel.h"
+#include "platform/kits/heli/FlightReadout.h"
 #include "platform/kits/heli/HeliControls.h"
 #include "platform/kits/heli/HeliGameController.h"
 #include "platform/kits/heli/PlayerController.h"

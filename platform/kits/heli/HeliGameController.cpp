@@ -12,6 +12,7 @@ void HeliGameController::reflect(Reflector<HeliGameController>& r) {
         .field("spawnPoint", &H::spawnPoint)
         .field("player", &H::player)
         .field("display", &H::display)
+        .field("readout", &H::readout)
         .method("createPlayer", &H::createPlayer)
         .method("deletePlayer", &H::deletePlayer);
 }
@@ -29,12 +30,14 @@ void HeliGameController::createPlayer() {
     if (!p) return;
     bound_ = true;
     if (PlayerDisplay* d = display.get()) d->SetPlayer(*p);
+    if (FlightReadout* r = readout.get()) r->bind(p->PhysicsModel.get());
 }
 
 void HeliGameController::deletePlayer() {
     if (!bound_) return;
     bound_ = false;
     if (PlayerDisplay* d = display.get()) d->DeletePlayer(player.get());
+    if (FlightReadout* r = readout.get()) r->bind(nullptr);
 }
 
 void HeliGameController::onStart() {

@@ -1,13 +1,16 @@
 #pragma once
 // HeliGameController: puts the player's helicopter into the scene and binds the display to it. On its
 // first frame it takes `player` as placed in the scene or, when none is, makes one from `playerPrefab` at
-// `spawnPoint` (else at its own place); then the display's SetPlayer. When the player is destroyed, or this
-// controller is, the display's DeletePlayer.
+// `spawnPoint` (else at its own place); then the display's SetPlayer and the instruments bound to its
+// flight model. When the player is destroyed, or this controller is, the display's DeletePlayer and the
+// instruments let go.
 //
 //   playerPrefab, spawnPoint   what to make the player from, and where
 //   player                     the player's controller
 //   display                    the screen to bind
+//   readout                    the instruments to bind
 #include "platform/engine/core/Component.h"
+#include "platform/kits/heli/FlightReadout.h"
 #include "platform/kits/heli/PlayerController.h"
 #include "platform/kits/heli/PlayerDisplay.h"
 
@@ -20,6 +23,7 @@ class HeliGameController : public Component {
     Handle<Object> spawnPoint;
     Handle<PlayerController> player;
     Handle<PlayerDisplay> display;
+    Handle<FlightReadout> readout;
 
     static void reflect(Reflector<HeliGameController>& r);
 
