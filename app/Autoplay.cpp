@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "app/Bot.h"
+#include "app/JobBot.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Input.h"
 #include "platform/engine/core/Scene.h"
@@ -12,6 +13,7 @@
 namespace sky {
 
 std::string Autoplay::name(const Run& r) {
+    if (r.job >= 0) return std::string("the ") + JobBot::kindName(r.job) + " job";
     return r.mission > 0 ? "free mission " + std::to_string(r.mission) : "level " + std::to_string(r.level);
 }
 
@@ -22,8 +24,9 @@ void Autoplay::print(const Result& r, std::ostream& out) {
 }
 
 std::vector<std::string> Autoplay::setup(const Run& r) {
-    return {"set GameConstants.activeMode = " + std::string(r.mission > 0 ? "1" : "2"),
-            "set GameConstants.activeLevel = " + std::to_string(r.mission > 0 ? 0 : r.level)};
+    const bool free = r.mission > 0 || r.job >= 0;
+    return {"set GameConstants.activeMode = " + std::string(free ? "1" : "2"),
+            "set GameConstants.activeLevel = " + std::to_string(free ? 0 : r.level)};
 }
 
 std::vector<std::string> Autoplay::save(int level) {
@@ -36,7 +39,8 @@ std::vector<std::string> Autoplay::save(int level) {
 
 Autoplay::Game::Game(const Run& r, const Options& o)
     : o_(o),
-      bot_(std::make_unique<Bot>(r.mission, o.seed)),
+      bot_(r.job < 0 ? std::make_unique<Bot>(r.mission, o.seed) : nullptr),
+      jobBot_(r.job >= 0 ? std::make_unique<JobBot>(r.job, o.seed) : nullptr),
       start_(Time::timeExact()),
       res_{r, false, 0, ""} {}
 
@@ -49,16 +53,20 @@ bool Autoplay::Game::step() {
         res_.how = "lost: the gameplay scene was left";
         return false;
     }
-    bot_->think(*s);
+    if (bot_)
+        bot_->think(*s);
+    else
+        jobBot_->think(*s);
     if (o_.trace > 0 && o_.traceOut && res_.gameSeconds >= traceAt_) {
         traceAt_ = res_.gameSeconds + o_.trace;
         char t[32];
         std::snprintf(t, sizeof t, "%.1f", res_.gameSeconds);
-        *o_.traceOut << "  " << t << " s: " << bot_->doing() << std::endl;
+        *o_.traceOut << "  " << t << " s: " << (bot_ ? bot_->doing() : jobBot_->doing()) << std::endl;
     }
-    if (bot_->state() != Bot::State::Playing) {
-        res_.won = bot_->state() == Bot::State::Won;
-        res_.how = bot_->reason();
+    const Bot::State state = bot_ ? bot_->state() : jobBot_->state();
+    if (state != Bot::State::Playing) {
+        res_.won = state == Bot::State::Won;
+        res_.how = bot_ ? bot_->reason() : jobBot_->reason();
         return false;
     }
     if (res_.gameSeconds > o_.timeLimit) {
@@ -81,14 +89,14 @@ int Autoplay::runAll(const Options& o, std::ostream& out, std::vector<Result>* r
         // session from an empty save (the coins they pay buy what the later ones need). Otherwise it starts
         // from the save those levels leave.
         std::vector<Run> plays;
-        if (run.mission > 0 || !o.story)
+        if (run.mission > 0 || run.job >= 0 || !o.story)
             plays.push_back(run);
         else
             for (int n = 1; n <= run.level; ++n) plays.push_back({n, 0});
         console.start();
         Result res{run, false, 0, ""};
         std::string failed;
-        if (run.mission == 0 && !o.story)
+        if (run.mission == 0 && run.job < 0 && !o.story)
             for (const std::string& line : save(run.level))
                 if (const Console::Reply r = console.execute(line); !r.ok && failed.empty()) failed = r.text;
         for (const Run& play : plays) {
@@ -109,7 +117,8 @@ int Autoplay::runAll(const Options& o, std::ostream& out, std::vector<Result>* r
                 if (attempt < kTries) print(res, out);
             }
             // A level on the way that stays lost is left behind (the coins it would have paid with it).
-            if ((play.level != run.level || play.mission != run.mission) && (o.story || !res.won))
+            if ((play.level != run.level || play.mission != run.mission || play.job != run.job) &&
+                (o.story || !res.won))
                 print(res, out);
             if (o.interrupted && o.interrupted()) break;
         }

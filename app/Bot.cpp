@@ -126,6 +126,15 @@ std::string Bot::doing() const {
     return line + goal_;
 }
 
+bool Bot::walkTo(Scene& s, Vec3 target, float near) {
+    if (!hero_) hero_ = Handle<Object>(dynamic_cast<Object*>(s.findId("player")));
+    if (!hero_) return false;
+    wantSprint_ = false;
+    const bool there = goTo(s, target, near);
+    sprint(s, wantSprint_);
+    return there;
+}
+
 void Bot::letGo() {
     Input::setAxis("Horizontal", 0);
     Input::setAxis("Vertical", 0);

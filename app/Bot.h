@@ -37,6 +37,8 @@ class Bot {
     State state() const { return state_; }
     const std::string& reason() const { return reason_; }
     std::string doing() const;  // a line for a person following the run: where he is, what he is after
+    // Walks the hero there by the navigation mesh, at a sprint when it is far; whether he is there.
+    bool walkTo(Scene& s, Vec3 target, float near);
 
   private:
     void decide(Scene& s);

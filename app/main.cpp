@@ -3,7 +3,8 @@
 //   skyhook [OPTIONS]                  play: in a window when there is a display, else headless
 //   skyhook script FILE... [OPTIONS]   run each script from a fresh start; "N passed, M failed"
 //   skyhook console [OPTIONS]          one command a line from standard input
-//   skyhook autoplay [--level N] [--mission K] [--story] [--all]   bots play levels and free missions
+//   skyhook autoplay [--level N] [--mission K] [--job J] [--story] [--all]   bots play levels, free missions
+//                                                                           and city jobs
 #include <signal.h>
 #include <unistd.h>
 
@@ -316,7 +317,7 @@ int watchAutoplay(const Options& o, const Autoplay::Options& ao) {
     std::unique_ptr<Autoplay::Game> game;
     Autoplay::Result result{run, false, 0, "lost: the window was closed"};
     w.onStarted = [&](Console& c) {
-        if (run.mission == 0 && !ao.story)
+        if (run.mission == 0 && run.job < 0 && !ao.story)
             for (const std::string& line : Autoplay::save(run.level)) c.execute(line);
         for (const std::string& line : Autoplay::setup(run)) c.execute(line);
     };
@@ -339,8 +340,9 @@ int watchAutoplay(const Options& o, const Autoplay::Options& ao) {
     return Autoplay::runAll(ao, std::cout);
 }
 
-int runAutoplay(const Options& o, const std::vector<int>& levels, const std::vector<int>& missions, bool all,
-                bool story, double timeLimit, double trace, bool window) {
+int runAutoplay(const Options& o, const std::vector<int>& levels, const std::vector<int>& missions,
+                const std::vector<int>& jobs, bool all, bool story, double timeLimit, double trace,
+                bool window) {
     Autoplay::Options ao;
     ao.console = consoleConfig(o);
     ao.seed = o.seed.value_or(1);
@@ -348,12 +350,14 @@ int runAutoplay(const Options& o, const std::vector<int>& levels, const std::vec
     ao.trace = trace;
     ao.traceOut = &std::cout;
     ao.interrupted = [] { return gStop != 0; };
-    ao.story = story || all || (levels.empty() && missions.empty());
+    const bool none = levels.empty() && missions.empty() && jobs.empty();
+    ao.story = story || all || none;
     for (int n : levels) ao.runs.push_back({n, 0});
     for (int k : missions) ao.runs.push_back({0, k});
+    for (int j : jobs) ao.runs.push_back({0, 0, j});
     if (ao.story && levels.empty())
         ao.runs.insert(ao.runs.begin(), Autoplay::Run{13, 0});  // every level, each printed
-    if (all || (levels.empty() && missions.empty()))
+    if (all || none)
         for (int k = 1; k <= 3; ++k) ao.runs.push_back({0, k});
     if (window) return watchAutoplay(o, ao);
     return Autoplay::runAll(ao, std::cout);
@@ -414,13 +418,18 @@ int main(int argc, char** argv) {
         "autoplay",
         "Bots play story levels and free missions from a fresh start, through a player's inputs; "
         "exit 0 when every one was won");
-    std::vector<int> levels, missions;
+    std::vector<int> levels, missions, jobs;
     bool all = false;
     double timeLimit = 600;
     autoplay->add_option("--level", levels, "Story level N (1 to 13); may be given more than once")
         ->check(within(1, 13, "levels", true));
     autoplay->add_option("--mission", missions, "The K-th free mission offered; may be given more than once")
         ->check(within(1, 100, "missions", true));
+    autoplay
+        ->add_option("--job", jobs,
+                     "A city job driven to its pay: 0 taxi, 1 school bus, 2 ambulance, 3 garbage truck, "
+                     "4 police car; may be given more than once")
+        ->check(within(0, 4, "job kinds", true));
     autoplay->add_flag("--all", all,
                        "The story run and the first three free missions (also without options)");
     bool story = false;
@@ -444,6 +453,6 @@ int main(int argc, char** argv) {
     catchStopSignals();
     if (*script) return runScripts(o);
     if (*console) return runConsole(o);
-    if (*autoplay) return runAutoplay(o, levels, missions, all, story, timeLimit, trace, window);
+    if (*autoplay) return runAutoplay(o, levels, missions, jobs, all, story, timeLimit, trace, window);
     return play(o);
 }
