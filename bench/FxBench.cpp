@@ -4,7 +4,7 @@
 // run, and their heap allocations once warm.
 //
 //   budget_ratio      (frame with them - idle frame) / 0.2 ms: goal at most 1
-//   allocs_per_frame  heap allocations a frame once the pools are warm: goal 0
+//   allocs_per_frame  heap allocations a frame once the pools are warm (operator new and Bullet's): goal 0
 //   bursts_per_frame  contacts that exploded a projectile, a frame
 #include <benchmark/benchmark.h>
 
@@ -79,7 +79,8 @@ void ProjectilesInFlight(benchmark::State& state) {
     }
     const double s = std::chrono::duration<double>(Clock::now() - t0).count();
     const double perFrame = frames ? s / double(frames) : 0;
-    state.counters["allocs_per_frame"] = frames ? double(allocs.count()) / double(frames) : 0.0;
+    state.counters["allocs_per_frame"] =
+        frames ? double(allocs.count() + allocs.bulletCount()) / double(frames) : 0.0;
     state.counters["budget_ratio"] = (perFrame - idle) / kBudget;
     state.counters["extra_us"] = (perFrame - idle) * 1e6;
     state.counters["bursts_per_frame"] = frames ? double(v.bursts) / double(frames) : 0.0;

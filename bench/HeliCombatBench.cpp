@@ -5,7 +5,7 @@
 // objects, per rocket and frame, against the same frame without them.
 //
 //   budget_ratio      (frame with the fight - idle frame) / 0.2 ms: goal at most 1
-//   allocs_per_frame  heap allocations a frame once the pools are warm: goal 0
+//   allocs_per_frame  heap allocations a frame once the pools are warm (operator new and Bullet's): goal 0
 //   tracking          turrets following the helicopter, on average
 //   seek_ns           one seek through 200 tagged objects (three tags), per rocket and frame
 #include <benchmark/benchmark.h>
@@ -141,7 +141,8 @@ void HeliCombat(benchmark::State& state) {
     }
     const double perFrame =
         frames ? std::chrono::duration<double>(Clock::now() - t0).count() / double(frames) : 0;
-    state.counters["allocs_per_frame"] = frames ? double(allocs.count()) / double(frames) : 0.0;
+    state.counters["allocs_per_frame"] =
+        frames ? double(allocs.count() + allocs.bulletCount()) / double(frames) : 0.0;
     state.counters["budget_ratio"] = (perFrame - idle) / kBudget;
     state.counters["extra_us"] = (perFrame - idle) * 1e6;
     state.counters["tracking"] = frames ? double(tracking) / double(frames) : 0.0;
@@ -180,7 +181,8 @@ void HeliSeek(benchmark::State& state) {
     const double perFrame =
         frames ? std::chrono::duration<double>(Clock::now() - t0).count() / double(frames) : 0;
     state.counters["seek_ns"] = (perFrame - idle) / kRockets * 1e9;
-    state.counters["allocs_per_frame"] = frames ? double(allocs.count()) / double(frames) : 0.0;
+    state.counters["allocs_per_frame"] =
+        frames ? double(allocs.count() + allocs.bulletCount()) / double(frames) : 0.0;
     sky::Engine::stop(false);
 }
 

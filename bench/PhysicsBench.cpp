@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -26,20 +25,6 @@
 using namespace sky;
 
 namespace {
-
-// Bullet allocates through its own hooks, not operator new: count those too.
-std::atomic<uint64_t> g_bulletAllocs{0};
-void* countedAlloc(size_t n) {
-    g_bulletAllocs.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n);
-}
-void countedFree(void* p) {
-    std::free(p);
-}
-const bool g_hooked = [] {
-    btAlignedAllocSetCustom(countedAlloc, countedFree);
-    return true;
-}();
 
 PhysicsWorld& freshScene() {
     Log::setEcho(false);
@@ -193,11 +178,11 @@ void compareSteps(benchmark::State& state, PhysicsWorld& w, const std::function<
         turns.round([&] { w.bullet().stepSimulation(kDt, 0); },
                     [&] {
                         const uint64_t a0 = bench::allocations();
-                        const uint64_t b0 = g_bulletAllocs.load(std::memory_order_relaxed);
+                        const uint64_t b0 = bench::bulletAllocations();
                         if (code) code();
                         w.physicsStep(kDt);
                         allocs += bench::allocations() - a0;
-                        bulletAllocs += g_bulletAllocs.load(std::memory_order_relaxed) - b0;
+                        bulletAllocs += bench::bulletAllocations() - b0;
                     });
     }
     const double n = static_cast<double>(turns.calls());

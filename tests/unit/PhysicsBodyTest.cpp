@@ -1,11 +1,13 @@
 // Rigid bodies: gravity and kinematic switching mid-flight, force modes, explosion force, kinematic moves
-// that push, scale on shapes, and the reflected names the console uses.
+// that push, scale on shapes, the reflected names the console uses, and the memory bodies rejoining take.
 #include <btBulletDynamicsCommon.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/BulletHeap.h"
 #include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/PhysicsWorld.h"
@@ -257,4 +259,30 @@ TEST_F(PhysicsBodyTest, DormantKinematicBodyStaysOutOfBulletUntilItTurnsDynamicO
     steps(10);
     EXPECT_EQ(bullet.getNumCollisionObjects(), before + 1);
     EXPECT_LT(bone->position().y, 5.f);
+}
+
+// Bodies and triggers that leave the world and come back (pooled shots, pedestrians) reuse the pieces
+// Bullet freed, so a warm scene takes nothing more from the system heap; and they still collide.
+TEST_F(PhysicsBodyTest, BodiesLeavingAndRejoiningTheWorldTakeNoNewMemoryOnceWarm) {
+    ground();
+    std::vector<RigidBody*> crates;
+    for (int i = 0; i < 8; ++i) {
+        crates.push_back(body("crate", {static_cast<float>(i) * 2.f, 1.f, 0}));
+        Object* zone = s->createObject("zone", &crates.back()->object());
+        zone->addComponent<SphereCollider>()->setIsTrigger(true);
+    }
+    auto cycle = [&] {
+        for (RigidBody* rb : crates) rb->object().setActive(false);
+        steps(1);
+        for (RigidBody* rb : crates) rb->object().setActive(true);
+        steps(1);
+    };
+    for (int i = 0; i < 20; ++i) cycle();
+    const uint64_t before = BulletHeap::systemAllocations();
+    ASSERT_GT(before, 0u) << "Bullet's pieces come from the heap";
+    for (int i = 0; i < 50; ++i) cycle();
+    EXPECT_EQ(BulletHeap::systemAllocations(), before);
+    steps(50);
+    for (RigidBody* rb : crates)
+        EXPECT_NEAR(rb->object().position().y, 0.5f, 0.05f) << "resting on the ground";
 }

@@ -13,6 +13,7 @@
 
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/Math.h"
+#include "platform/engine/physics/BulletHeap.h"
 #include "platform/engine/physics/BulletMath.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Joint.h"
@@ -99,6 +100,7 @@ struct PhysicsWorld::PairFilter : btOverlapFilterCallback {
 // ---- life
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), gravity_(Physics::gravity()) {
+    BulletHeap::install();
     config_ = std::move(spareConfig());
     if (!config_) config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<Dispatcher>(config_.get(), *this);
@@ -392,8 +394,11 @@ void PhysicsWorld::settle() {
     }
     queued_.clear();
     if (bodiesUnsorted_) {
-        std::stable_sort(bodies_.begin(), bodies_.end(),
-                         [](const RigidBody* x, const RigidBody* y) { return x->depth_ < y->depth_; });
+        // Parents before children, keeping the order bodies came in (the index ties them) without the
+        // buffer a stable sort takes.
+        std::sort(bodies_.begin(), bodies_.end(), [](const RigidBody* x, const RigidBody* y) {
+            return x->depth_ != y->depth_ ? x->depth_ < y->depth_ : x->index_ < y->index_;
+        });
         for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->index_ = static_cast<int>(i);
         bodiesUnsorted_ = false;
     }
