@@ -38,6 +38,23 @@ TEST_F(TransformInputTest, WorldAndLocalUnderATurnedScaledParent) {
     EXPECT_EQ(p->childCount(), 0u);
 }
 
+TEST_F(TransformInputTest, LocalRotationsAreKeptUnitLength) {
+    Object* o = scene().createObject("O");
+    const Quat half = eulerToQuat({0, 90, 0});
+    const Quat cases[][2] = {
+        {Quat(2, 0, 0, 0), Quat(1, 0, 0, 0)},
+        {half * 3.0f, half},
+        {half * 1.00002f, half},  // just off unit: still brought back
+        {half * half, half * half},
+    };
+    for (const auto& k : cases) {
+        o->setLocalRotation(k[0]);
+        const Quat q = o->localRotation();
+        EXPECT_NEAR(glm::dot(q, q), 1, 2e-6f);
+        EXPECT_NEAR(glm::dot(q, k[1]), 1, 1e-5f);
+    }
+}
+
 TEST_F(TransformInputTest, LookAtAndEulerReadBack) {
     Object* o = scene().createObject("O");
     o->lookAt({0, 0, -5});

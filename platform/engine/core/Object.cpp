@@ -25,9 +25,8 @@ void Object::setActive(bool on) {
 
 // ---- transform
 
-void Object::setLocalRotation(Quat q) {
-    localRot_ = glm::normalize(q);
-    touch();
+Quat Object::unitRotation(Quat q) {
+    return glm::normalize(q);
 }
 Vec3 Object::localEulerAngles() const {
     return quatToEuler(localRot_);

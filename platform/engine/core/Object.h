@@ -53,7 +53,13 @@ class Object final : public Base {
         touch();
     }
     Quat localRotation() const { return localRot_; }
-    void setLocalRotation(Quat q);
+    // Kept unit length. Most writers (animation, IK, products of unit turns) pass one already, so the
+    // square root is only taken when it is off; inline, so a pose's bone writes stay in registers.
+    void setLocalRotation(Quat q) {
+        const float n = q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z;
+        localRot_ = n >= 1 - 2e-6f && n <= 1 + 2e-6f ? q : unitRotation(q);
+        touch();
+    }
     Vec3 localEulerAngles() const;
     void setLocalEulerAngles(Vec3 deg);
     Vec3 localScale() const { return localScale_; }
@@ -137,6 +143,7 @@ class Object final : public Base {
     Object(Scene& s, std::string name) : name_(std::move(name)), scene_(&s) {}
     void attachComponent(std::unique_ptr<Component> c);
     void refreshActive(bool parentActive);
+    static Quat unitRotation(Quat q);
     void touch() {
         stamp_ = ++epoch_;
         if (!movedListed_ && physicsBelow_) listMoved();
