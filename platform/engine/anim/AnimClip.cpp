@@ -38,18 +38,13 @@ Vec3 value(const AnimClip::PosKey& k) {
     return k.p;
 }
 
+// `t` already wrapped or clamped into the clip (AnimClip::clipTime).
 template <class K>
 auto sample(const std::vector<K>& keys, float t, float length, bool wrap) {
     const size_t n = keys.size();
     const K& first = keys.front();
     const K& last = keys.back();
     if (n == 1) return value(first);
-    if (wrap) {
-        t = std::fmod(t, length);
-        if (t < 0) t += length;
-    } else {
-        t = std::clamp(t, 0.0f, length);
-    }
     if (t < first.t || t >= last.t) {
         if (!wrap) return t < first.t ? value(first) : value(last);
         const float span = length - last.t + first.t;
@@ -200,13 +195,19 @@ class ClipParser {
 
 }  // namespace
 
-Quat AnimClip::rotation(int bone, float t, bool wrap) const {
+float AnimClip::clipTime(float t, bool wrap) const {
+    if (!wrap) return std::clamp(t, 0.0f, length);
+    t = std::fmod(t, length);
+    return t < 0 ? t + length : t;
+}
+
+Quat AnimClip::rotationAt(int bone, float t, bool wrap) const {
     const auto& keys = tracks[bone].rot;
     if (keys.empty()) return Quat(1, 0, 0, 0);
     return sample(keys, t, length, wrap);
 }
 
-Vec3 AnimClip::offset(int bone, float t, bool wrap) const {
+Vec3 AnimClip::offsetAt(int bone, float t, bool wrap) const {
     const auto& keys = tracks[bone].pos;
     if (keys.empty()) return Vec3(0);
     return sample(keys, t, length, wrap);

@@ -55,8 +55,13 @@ class AnimClip {
     std::vector<Event> events;         // by time
 
     // At `t` seconds (wrapped or clamped as the clip's `loop` says, unless `wrap` is given).
-    Quat rotation(int bone, float t, bool wrap) const;
-    Vec3 offset(int bone, float t, bool wrap) const;
+    Quat rotation(int bone, float t, bool wrap) const { return rotationAt(bone, clipTime(t, wrap), wrap); }
+    Vec3 offset(int bone, float t, bool wrap) const { return offsetAt(bone, clipTime(t, wrap), wrap); }
+    // The same in two steps, for sampling every bone at one time: `t` wrapped or clamped once, then each
+    // bone at that time.
+    float clipTime(float t, bool wrap) const;
+    Quat rotationAt(int bone, float clipT, bool wrap) const;
+    Vec3 offsetAt(int bone, float clipT, bool wrap) const;
     bool hasRotation(int bone) const { return !tracks[bone].rot.empty(); }
     bool hasOffset(int bone) const { return !tracks[bone].pos.empty(); }
 

@@ -23,11 +23,16 @@ void AnimPose::rest() {
 
 void AnimPose::add(const AnimClip& clip, float seconds, bool wrap, float w) {
     if (!(w > 0)) return;
+    const float t = clip.clipTime(seconds, wrap);
     for (int b = 0; b < kBones; ++b) {
-        Quat q = clip.rotation(b, seconds, wrap);
-        if (glm::dot(rot[b], q) < 0) q = -q;  // one hemisphere, or opposite turns cancel out
-        rot[b] = Quat(rot[b].w + q.w * w, rot[b].x + q.x * w, rot[b].y + q.y * w, rot[b].z + q.z * w);
-        if (clip.hasOffset(b)) off[b] += clip.offset(b, seconds, wrap) * w;
+        if (!clip.hasRotation(b)) {  // at rest: the identity, on the hemisphere of what is there
+            rot[b].w += rot[b].w < 0 ? -w : w;
+        } else {
+            Quat q = clip.rotationAt(b, t, wrap);
+            if (glm::dot(rot[b], q) < 0) q = -q;  // one hemisphere, or opposite turns cancel out
+            rot[b] = Quat(rot[b].w + q.w * w, rot[b].x + q.x * w, rot[b].y + q.y * w, rot[b].z + q.z * w);
+        }
+        if (clip.hasOffset(b)) off[b] += clip.offsetAt(b, t, wrap) * w;
     }
     weight += w;
 }
