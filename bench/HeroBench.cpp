@@ -74,20 +74,28 @@ void HeroWalkFrame(benchmark::State& state) {
     sky::Engine::stop(false);
 }
 
+// Flights one after another, each ended at the wall and followed by a block of idle frames with the hero
+// standing before the wall (the baseline, in turns with the flights, so a busy machine slows both alike).
 void HeroRopeFlightFrame(benchmark::State& state) {
     sky::Object* hero = startFreeMode();
-    const double idle = idleFrameSeconds();
     auto* rope = hero->getComponent<sky::GrapplingHook>();
-    uint64_t flightAllocs = 0;
-    int64_t frames = 0;
-    double seconds = 0;
+    uint64_t flightAllocs = 0, idleAllocs = 0;
+    int64_t frames = 0, idleFrames = 0;
+    double seconds = 0, idleSeconds = 0;
     for (auto _ : state) {
-        if (!rope->isFlying) {  // a new flight: aim, grab, wait out the hang (not measured)
+        if (!rope->isFlying) {  // a new flight: aim, idle frames, grab, wait out the hang (not measured)
             state.PauseTiming();
             sky::GameConstants::resetGrapling = true;
             sky::Engine::frame();
             sky::GameConstants::resetGrapling = false;
             aimAtWall(*hero);
+            for (int i = 0; i < 10; ++i) sky::Engine::frame();  // settles on his feet
+            const uint64_t ia = sky::bench::allocations();
+            const auto i0 = Clock::now();
+            for (int i = 0; i < 30; ++i) sky::Engine::frame();
+            idleSeconds += std::chrono::duration<double>(Clock::now() - i0).count();
+            idleAllocs += sky::bench::allocations() - ia;
+            idleFrames += 30;
             sky::Input::tapButton("grab");
             for (int i = 0; i < 40 && !rope->isFlying; ++i) sky::Engine::frame();
             state.ResumeTiming();
@@ -99,8 +107,11 @@ void HeroRopeFlightFrame(benchmark::State& state) {
         flightAllocs += sky::bench::allocations() - a0;
         ++frames;
     }
+    const double idle = idleFrames ? idleSeconds / double(idleFrames) : 0.0;
     state.counters["allocs_per_frame"] = frames ? double(flightAllocs) / double(frames) : 0.0;
     state.counters["vs_idle_frame"] = frames && idle > 0 ? seconds / double(frames) / idle : 0.0;
+    state.counters["idle_us"] = idle * 1e6;
+    state.counters["idle_allocs_per_frame"] = idleFrames ? double(idleAllocs) / double(idleFrames) : 0.0;
     sky::Engine::stop(false);
 }
 

@@ -20,6 +20,12 @@ namespace sky {
 
 using GC = GameConstants;
 
+namespace {
+// The animator's parameters the rope sets, by id: a flight sets them every step.
+const int kFly = Animator::stringToHash("fly");
+const int kCrawl = Animator::stringToHash("crawl");
+}  // namespace
+
 SKY_REGISTER(GrapplingHook)
 
 void GrapplingHook::reflect(Reflector<GrapplingHook>& r) {
@@ -70,7 +76,8 @@ Object& GrapplingHook::hero() {
 }
 
 bool GrapplingHook::grabPressed() {
-    if (!Input::getButtonDown("grab") || grabFrame_ == Time::frameCount()) return false;
+    static const ButtonId grab = Input::buttonId("grab");
+    if (!Input::getButtonDown(grab) || grabFrame_ == Time::frameCount()) return false;
     grabFrame_ = Time::frameCount();  // one press fires once, however many steps the frame runs
     return true;
 }
@@ -163,8 +170,8 @@ void GrapplingHook::flying() {
     o.setPosition(lerp(p, loc, d > 0 ? speed * dt / d : 1.f));
     if (LineRenderer* line = LR.get(); line && line->positionCount() >= 2)
         line->setPosition(0, hand ? hand->position() : o.position());
-    setAnimBool("fly", true);
-    setAnimBool("crawl", false);
+    setAnimBool(kFly, true);
+    setAnimBool(kCrawl, false);
     // Standing on the anchor there is no way to look; keep the last facing.
     if (distance(o.position(), loc) > kEpsilon) o.lookAt(loc);
     showEffect(true);
@@ -178,7 +185,7 @@ void GrapplingHook::flying() {
     h.setLocalEulerAngles({-90, h.localEulerAngles().y, 0});
     setActive(moveJoyStick, false);
     setActive(crawlJoyStick, true);
-    setAnimBool("fly", false);
+    setAnimBool(kFly, false);
     if (LineRenderer* line = LR.get()) line->setEnabled(false);
 }
 
@@ -189,7 +196,7 @@ void GrapplingHook::startFlying() {
 }
 
 void GrapplingHook::changeAnimBool(bool val) {
-    setAnimBool("crawl", val);
+    setAnimBool(kCrawl, val);
     setKinematic(true);
 }
 
@@ -203,8 +210,8 @@ void GrapplingHook::resetRope() {
     setKinematic(false);
     if (LineRenderer* line = LR.get()) line->setEnabled(false);
     showEffect(false);
-    setAnimBool("crawl", false);
-    setAnimBool("fly", false);
+    setAnimBool(kCrawl, false);
+    setAnimBool(kFly, false);
     if (AudioSource* s = graplingSound.get()) s->stop();
     // Dropped off a wall he is on his feet, whatever lies below: the crawl stick would otherwise stay in
     // his hands on the ground, jumping the body about past walls, with no way to walk.
@@ -212,7 +219,8 @@ void GrapplingHook::resetRope() {
 }
 
 void GrapplingHook::crawlMove(float dt) {
-    moveDir = Vec3(Input::getAxis("Mouse X1"), 0, Input::getAxis("Mouse Y1"));
+    static const AxisId x = Input::axisId("Mouse X1"), y = Input::axisId("Mouse Y1");
+    moveDir = Vec3(Input::getAxis(x), 0, Input::getAxis(y));
     // No input moves nothing; a body pinned to where it is would not fall or walk either.
     if (moveDir == Vec3(0)) return;
     if (RigidBody* b = rb.get())
@@ -239,7 +247,7 @@ void GrapplingHook::probeSurface(float dt) {
 
 void GrapplingHook::endCrawl() {
     flyCheck = false;
-    setAnimBool("crawl", false);
+    setAnimBool(kCrawl, false);
     setActive(crawlJoyStick, false);
     setActive(moveJoyStick, true);
     GC::isStafing = true;
@@ -279,8 +287,8 @@ void GrapplingHook::pullStep(float dt) {
     }
 }
 
-void GrapplingHook::setAnimBool(const char* name, bool v) {
-    if (Animator* a = anim.get(); a && a->hasParameter(name)) a->setBool(name, v);
+void GrapplingHook::setAnimBool(int id, bool v) {
+    if (Animator* a = anim.get(); a && a->hasParameter(id)) a->setBool(id, v);
 }
 
 void GrapplingHook::showEffect(bool on) {

@@ -87,7 +87,7 @@ class GrapplingHook : public Component {
     void crawlMove(float dt);
     void probeSurface(float dt);
     void pullStep(float dt);
-    void setAnimBool(const char* name, bool v);
+    void setAnimBool(int id, bool v);  // by the animator's parameter id, set only where there is one
     void showEffect(bool on);
     void setKinematic(bool on);
     bool grabPressed();
