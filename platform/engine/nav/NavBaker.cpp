@@ -8,6 +8,10 @@
 #include <mutex>
 #include <thread>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/Recast.h>
@@ -48,6 +52,17 @@ class Context : public rcContext {
         if (category == RC_LOG_ERROR && firstError.empty()) firstError.assign(msg, static_cast<size_t>(len));
     }
 };
+
+// The cores this process may run on: more threads than that only take turns on them, each evicting the
+// others' heightfields from the cache.
+int usableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 int ilog2(unsigned v) {
     int r = 0;
@@ -364,8 +379,8 @@ bool NavBaker::bake(const NavGeometry& g, const NavBakeSettings& settings, NavTi
             buildTile(job, static_cast<int>(i % job.tilesX), static_cast<int>(i / job.tilesX),
                       tiles[static_cast<size_t>(i)]);
     };
-    const int threads = static_cast<int>(
-        std::clamp<int64_t>(std::min<int64_t>(std::thread::hardware_concurrency(), tileCount), 1, 8));
+    const int threads =
+        static_cast<int>(std::clamp<int64_t>(std::min<int64_t>(usableCores(), tileCount), 1, 8));
     std::vector<std::thread> pool;
     for (int i = 1; i < threads; ++i) pool.emplace_back(worker);
     worker();
