@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 #include <tuple>
 
 #include "bench/AllocCounter.h"
@@ -47,6 +48,9 @@ void GamePlayFrame(benchmark::State& state) {
     uint64_t steadyAllocs = 0, eventAllocs = 0;
     auto shape = lifeShape();
     bool lastWasEvent = false;
+    // Frames where each part of the shape changed (objects, bodies, colliders, joints, vehicle builds), so
+    // a rise in event frames shows at once what keeps changing.
+    int64_t changedBy[5] = {};
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const uint64_t before = sky::bench::allocations();
@@ -54,6 +58,13 @@ void GamePlayFrame(benchmark::State& state) {
         const uint64_t made = sky::bench::allocations() - before;
         const auto now = lifeShape();
         const bool changed = now != shape;
+        if (changed) {
+            changedBy[0] += std::get<0>(now) != std::get<0>(shape);
+            changedBy[1] += std::get<1>(now) != std::get<1>(shape);
+            changedBy[2] += std::get<2>(now) != std::get<2>(shape);
+            changedBy[3] += std::get<3>(now) != std::get<3>(shape);
+            changedBy[4] += std::get<4>(now) != std::get<4>(shape);
+        }
         shape = now;
         if (changed || lastWasEvent) {
             ++eventFrames;
@@ -71,6 +82,10 @@ void GamePlayFrame(benchmark::State& state) {
         steadyFrames ? double(steadyAllocs) / double(steadyFrames) : 0.0;
     state.counters["event_allocs_per_frame"] = eventFrames ? double(eventAllocs) / double(eventFrames) : 0.0;
     state.counters["event_frame_share"] = frames ? double(eventFrames) / double(frames) : 0.0;
+    const char* kinds[5] = {"objects", "bodies", "colliders", "joints", "vehicles"};
+    for (int k = 0; k < 5; ++k)
+        state.counters[std::string("changed_") + kinds[k]] =
+            frames ? double(changedBy[k]) / double(frames) : 0.0;
     state.counters["share_of_frame"] = frames ? seconds / double(frames) / (1.0 / 60.0) : 0.0;
     sky::Engine::stop(false);
 }
@@ -79,4 +94,9 @@ void GamePlayFrame(benchmark::State& state) {
 
 // Arguments: mode (1 free, 2 story), level: 1 two ice monsters, 8 five gangsters (three brawlers, two of the
 // character kit), 13 five robot gorillas.
-BENCHMARK(GamePlayFrame)->Args({2, 1})->Args({2, 8})->Args({2, 13})->Args({1, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(GamePlayFrame)
+    ->Args({2, 1})
+    ->Args({2, 8})
+    ->Args({2, 13})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMicrosecond);
