@@ -10,7 +10,8 @@
 #   5. the exit dialog blocks the menu's Powers button behind it, a quick Escape tap answers it and, on
 #      another screen, goes back; level selection's bottom row takes clicks with the advert banner shown;
 #   6. the helicopter: boarded by a click on Enter, flown with W held, its engine run up with P, its camera
-#      turned by a mouse drag on the empty screen, flown by the on-screen stick, and left by a click on Exit.
+#      turned by a mouse drag on the empty screen, flown by the on-screen stick, switched to the keys model
+#      by its Controls button (Tab then moves the weapon up) and back with F2, and left by a click on Exit.
 # Sound goes to OpenAL's silent output (ALSOFT_DRIVERS=null), so every run plays its sounds for real; one
 # run has no output at all and must play on after a single line that says so.
 # Every picture must hold a scene (many colours), differ from the picture taken before it, and show its
@@ -388,6 +389,23 @@ case "$answer" in "(0, 1)" | "(0.0"*", 0.9"* | "(-0.0"*", 0.9"* | "(0, 0.9"*) ;;
 echo "ok: the on-screen stick flies it"
 shot heli_flown
 differ heli_up heli_flown
+# Its Controls button switches to the keys model: the screen's turn stick goes and Tab moves the weapon
+# up; F2 switches back.
+click HeliControlsButton
+until_value InputController.isMobile false
+ask "#heliTurnStick.active"
+[ "$answer" = false ] || fail "the keys model left the turn stick on screen"
+ask "#heliRack.CurrentWeapon"
+weapon0="$answer"
+quick_key Tab
+sleep 0.5
+ask "#heliRack.CurrentWeapon"
+[ "$answer" != "$weapon0" ] || fail "Tab did not switch the weapon with the keys model"
+quick_key F2
+until_value InputController.isMobile true
+ask "#heliTurnStick.active"
+[ "$answer" = true ] || fail "the turn stick did not come back with the on-screen model"
+echo "ok: the Controls button and F2 switch the helicopter's controls"
 click ExitHeliButton
 until_value GameConstants.isHeli false
 ask "#player.activeInHierarchy"

@@ -41,7 +41,6 @@ void HeliControls::read(InputModelType type, ActionList& out) {
         axisCodes(Input::getAxis(id.shift), A::SpeedUpPressed, A::SpeedDownPressed, out);
         axisCodes(Input::getAxis(id.energy), A::EngineUpSpeedPressed, A::EngineDownSpeedPressed, out);
         if (Input::getButton(id.fire)) out.push_back(A::WeaponFire);
-        if (Input::getButtonDown(id.next)) out.push_back(A::WeaponSwitchDown);
         return;
     }
     keyCodes(Key::X, Key::Z, A::TurnRightPressed, A::TurnLeftPressed, out);
@@ -49,8 +48,14 @@ void HeliControls::read(InputModelType type, ActionList& out) {
     keyCodes(Key::P, Key::L, A::EngineUpSpeedPressed, A::EngineDownSpeedPressed, out);
     if (Input::getKey(Key::C)) out.push_back(A::SlowTransform);
     if (Input::getKey(Key::N)) out.push_back(A::WeaponFire);
-    if (Input::getKeyDown(Key::M)) out.push_back(A::WeaponSwitchDown);
-    if (Input::getKeyDown(Key::Tab)) out.push_back(A::WeaponSwitchUp);
+}
+
+uint32_t HeliControls::presses(InputModelType type) {
+    const auto bit = [](ActionCode c, bool on) { return on ? 1u << static_cast<int>(c) : 0u; };
+    if (type == InputModelType::Mobile)
+        return bit(ActionCode::WeaponSwitchDown, Input::getButtonDown(ids().next));
+    return bit(ActionCode::WeaponSwitchDown, Input::getKeyDown(Key::M)) |
+           bit(ActionCode::WeaponSwitchUp, Input::getKeyDown(Key::Tab));
 }
 
 }  // namespace sky
