@@ -14,6 +14,7 @@
 #include "platform/engine/core/Time.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/Physics.h"
+#include "platform/engine/physics/RigidBody.h"
 #include "platform/kits/traffic/CarController.h"
 #include "platform/kits/traffic/Junction.h"
 #include "platform/kits/traffic/RoadNode.h"
@@ -36,7 +37,13 @@ constexpr float kStuckTime = 2;      // seconds without headway while the pedal 
 constexpr float kReverseTime = 4;    // backing off at most (until it faces the route, after a second)
 constexpr float kShort = 2;          // a pile or a ring is aimed at this far short of its centre
 constexpr float kOffRoute = 25;      // farther than this from the route: plan again
-constexpr float kBlockedTime = 8;    // held up this long by what is ahead (not a light's queue): back off
+constexpr float kDodgeAfter = 2.5f;  // held up this long by what is ahead: round it
+constexpr float kDodgeBack = 1.2f;   // backing off it first
+constexpr float kDodgeTime = 7;      // going round it at most
+constexpr float kDodgeWidth = 4;     // metres to the side of the route
+constexpr float kDodgeSpeed = 5;
+constexpr float kProbeAngle = 30;  // degrees off the bonnet the room either side is looked at
+constexpr float kProbeReach = 12;
 
 Vec3 flat(Vec3 v) {
     return Vec3(v.x, 0, v.z);
@@ -296,11 +303,17 @@ void JobBot::plan(const Object& car, Vec3 target, bool figure) {
     route_.push_back(figure ? beside : beside + side * (across - std::clamp(across, -kShort, kShort)));
 }
 
-float JobBot::obstacleAhead(const Object& car, float reach, std::string& what) const {
-    const Vec3 fwd = car.forward();
-    const Vec3 side = car.right();
+float JobBot::roomAt(const Object& car, float degrees) const {
+    Handle<Object> what;
+    return obstacleAhead(car, kProbeReach, what, degrees);
+}
+
+float JobBot::obstacleAhead(const Object& car, float reach, Handle<Object>& what, float degrees) const {
+    const Object* skip = dodgeFrom_.get();
+    const Vec3 fwd = glm::angleAxis(degrees * kDeg2Rad, Vec3(0, 1, 0)) * car.forward();
+    const Vec3 side = glm::normalize(glm::cross(fwd, Vec3(0, -1, 0)));
     float free = reach;
-    std::vector<RaycastHit> hits;
+    std::vector<RaycastHit>& hits = hits_;
     // Three rays at the height of a bonnet: the middle and both wings.
     for (float off : {0.f, -0.8f, 0.8f}) {
         const Vec3 from = car.position() + Vec3(0, 0.9f, 0) + side * off;
@@ -309,9 +322,12 @@ float JobBot::obstacleAhead(const Object& car, float reach, std::string& what) c
             const Object* o = h.object.get();
             if (!o || o == &car || o->isChildOf(car) || o == hero_.get() || (hero_ && o->isChildOf(*hero_)))
                 continue;
+            // A body's parts count as the body.
+            const Object* body = h.rigidBody ? &h.rigidBody->object() : o;
+            if (skip && (body == skip || body->isChildOf(*skip))) continue;
             if (h.distance - halfLength_ < free) {
                 free = h.distance - halfLength_;
-                what = o->name();
+                what = Handle<Object>(*const_cast<Object*>(body));
             }
             break;
         }
@@ -337,9 +353,12 @@ void JobBot::pedals(float want, float speed) {
 void JobBot::drive(Scene&, Object& car) {
     const double now = Time::timeExact();
     Value v;
-    Object* target = read("#arrow.activeInHierarchy", v) && v.asBool() && read("#arrow.MyLookAt.target", v)
-                         ? refOf(v)
-                         : nullptr;
+    // What the arrow points at (it hides within a few metres, its target stays): a job's figure, pile or
+    // ring.
+    Object* target = read("#arrow.MyLookAt.target", v) ? refOf(v) : nullptr;
+    if (target && !target->compareTag("passenger") && !target->compareTag("garbage") &&
+        !target->compareTag("next"))
+        target = nullptr;
     const auto* cc = car.getComponent<CarController>();
     const float speed = cc ? cc->forwardSpeed : 0;
     if (!target || !target->activeInHierarchy()) {
@@ -354,9 +373,9 @@ void JobBot::drive(Scene&, Object& car) {
     const Vec3 at = car.position();
     const float toGoal = flatDistance(goal, at);
     const bool figure = target->compareTag("passenger");
-    char line[96];
-    std::snprintf(line, sizeof line, "%s %s, %.0f m, %.1f m/s", figure ? "to the figure" : "to",
-                  target->name().c_str(), toGoal, speed);
+    char line[128];
+    std::snprintf(line, sizeof line, "%s %s at (%.0f, %.0f), %.0f m, %.1f m/s",
+                  figure ? "to the figure" : "to", target->name().c_str(), goal.x, goal.z, toGoal, speed);
     goal_ = line;
 
     // Backing off after no headway: nose out of the way, then a fresh route.
@@ -365,7 +384,8 @@ void JobBot::drive(Scene&, Object& car) {
         Input::setAxis("Horizontal", reverseSteer_);
         Input::setAxis("Vertical", -1);
         Input::setButton("Brake", false);
-        const bool facing = next_ < route_.size() && std::abs(turnTo(car.forward(), route_[next_] - at)) < 35;
+        const bool facing =
+            !dodgeFrom_ && next_ < route_.size() && std::abs(turnTo(car.forward(), route_[next_] - at)) < 35;
         if (now + Time::deltaTime() >= reverseUntil_ || (facing && now > reverseUntil_ - kReverseTime + 1)) {
             reverseUntil_ = 0;
             routeFor_ = Vec3(1e9f);
@@ -404,6 +424,18 @@ void JobBot::drive(Scene&, Object& car) {
             left -= len;
         }
     }
+    // Going round what held it up: the aim moved to one side of the route until that is behind.
+    if (const Object* around = dodgeFrom_.get(); around && now < dodgeUntil_) {
+        const Vec3 from = next_ > 0 ? route_[next_ - 1] : at;
+        Vec3 dir = flat(route_[next_] - from);
+        dir = glm::length(dir) > 1e-3f ? glm::normalize(dir) : flat(car.forward());
+        aim += Vec3(dir.z, 0, -dir.x) * (dodgeSide_ * kDodgeWidth);
+        goal_ += std::string(", round ") + around->name();
+        if (glm::dot(flat(around->position() - at), flat(car.forward())) < -(halfLength_ + 1))
+            dodgeUntil_ = 0;
+    } else {
+        dodgeFrom_ = nullptr;
+    }
     const float turn = turnTo(car.forward(), aim - at);
     const float maxSteer = cc ? cc->maxSteerAngle : 35;
     Input::setAxis("Horizontal", std::clamp(turn / maxSteer * 1.5f, -1.f, 1.f));
@@ -422,31 +454,42 @@ void JobBot::drive(Scene&, Object& car) {
     if (figure) want = std::min(want, 1 + toEnd * 0.4f);
     if (figure && (toGoal < kWaitNear || toEnd < kPassed)) {
         want = 0;  // beside him: he walks up and climbs in
-        if (waitFrom_ < 0) waitFrom_ = now;
         goal_ += ", waiting for him";
-    } else {
-        waitFrom_ = -1;
     }
     const float reach = kGap + speed * speed / (2 * kDecel) + 4;
-    std::string what;
+    Handle<Object> what;
     const float free = obstacleAhead(car, reach, what);
-    const bool blocked = free < reach;
+    const bool blocked = free < reach && what;
     if (blocked) {
         want = std::min(want, std::max(0.f, (free - kGap) * 0.8f));
-        goal_ += ", " + what + " ahead";
+        goal_ += ", " + what->name() + " ahead";
+        if (dodgeFrom_) want = std::min(want, kDodgeSpeed);
     }
     pedals(want, speed);
 
-    // No headway with the pedal down, or held up for long by the same thing: back off, the wheel the other
-    // way.
-    const bool waiting = want < 0.3f && (!blocked || now - blockedAt_ < kBlockedTime);
-    if (!blocked || std::abs(speed) > 0.5f) blockedAt_ = now;
-    if (glm::distance(at, lastAt_) > 1 || waiting) {
+    // Held up by the same thing for long (a car that waits for the hero to go, a parked one): back off a
+    // little and go round it, on the side away from it.
+    if (!blocked || std::abs(speed) > 0.5f || (figure && toGoal < kWaitNear)) blockedAt_ = now;
+    if (now - blockedAt_ > kDodgeAfter) {
+        // To the side with more room ahead, the blocker left out.
+        dodgeFrom_ = what;
+        const float left = roomAt(car, -kProbeAngle), right = roomAt(car, kProbeAngle);
+        dodgeSide_ = right > left ? 1.f : -1.f;
+        dodgeUntil_ = now + kDodgeTime;
+        reverseUntil_ = now + (std::max(left, right) < kGap * 2 ? kDodgeBack * 2 : kDodgeBack);
+        reverseSteer_ = -dodgeSide_;  // backing with the wheel one way swings the nose the other
+        blockedAt_ = movedAt_ = reverseUntil_;
+        lastAt_ = at;
+        return;
+    }
+    // No headway with the pedal down: back off, the wheel the other way.
+    if (glm::distance(at, lastAt_) > 1 || want < 0.3f) {
         lastAt_ = at;
         movedAt_ = now;
     } else if (now - movedAt_ > kStuckTime) {
         reverseUntil_ = now + kReverseTime;
         blockedAt_ = reverseUntil_;
+        dodgeFrom_ = nullptr;
         reverseSteer_ = turn > 0 ? -1.f : 1.f;
         movedAt_ = now + kReverseTime;
         lastAt_ = at;

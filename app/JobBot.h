@@ -17,6 +17,7 @@
 #include "app/Bot.h"
 #include "platform/engine/core/Handle.h"
 #include "platform/engine/core/Types.h"
+#include "platform/engine/physics/Physics.h"
 
 namespace sky {
 
@@ -53,7 +54,9 @@ class JobBot {
     void plan(const Object& car, Vec3 target, bool figure);
     void drive(Scene& s, Object& car);
     // Free metres ahead of the bonnet, up to reach, and what ends them.
-    float obstacleAhead(const Object& car, float reach, std::string& what) const;
+    // (degrees: that far right of the bonnet's line)
+    float obstacleAhead(const Object& car, float reach, Handle<Object>& what, float degrees = 0) const;
+    float roomAt(const Object& car, float degrees) const;  // free metres that way, a few car lengths at most
     void pedals(float want, float speed);
 
     int kind_;
@@ -76,7 +79,10 @@ class JobBot {
     double blockedAt_ = 0;  // since then held up by something ahead
     double reverseUntil_ = 0;
     float reverseSteer_ = 0;
-    double waitFrom_ = -1;  // beside the waiting figure since
+    Handle<Object> dodgeFrom_;  // what it goes round
+    float dodgeSide_ = -1;      // -1 its left, 1 its right
+    double dodgeUntil_ = 0;
+    mutable std::vector<RaycastHit> hits_;  // kept: no allocation a frame
 };
 
 }  // namespace sky
