@@ -7,8 +7,8 @@
 // risen by a job's pay.
 // Driving: a route along the traffic kit's road network (shortest by length, one-way ways only their way),
 // kept right of the centre line; the wheel steers for a point ahead on it, the pedals hold a speed that
-// drops for bends and for whatever a ray ahead meets, and a car that makes no headway backs off and plans
-// again. It reads the world (positions, the arrow's target, the road nodes) and never writes game state.
+// drops for bends and for whatever a ray ahead meets; what holds it up for long it goes round, on the side
+// with more room, and a car that makes no headway backs off and plans again. It reads the world (positions, the arrow's target, the road nodes) and never writes game state.
 #include <cstdint>
 #include <memory>
 #include <string>
