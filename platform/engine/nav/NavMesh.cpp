@@ -47,12 +47,23 @@ void NavMesh::QueryFree::operator()(dtNavMeshQuery* q) const {
     dtFreeNavMeshQuery(q);
 }
 
-NavMesh::~NavMesh() = default;
+// The query's node pools are large; a scene change hands the last mesh's query to the next, which binds it
+// to its own mesh (Detour keeps pools that are big enough). Never destroyed, so a mesh freed at exit still
+// finds it.
+std::unique_ptr<dtNavMeshQuery, NavMesh::QueryFree>& NavMesh::spareQuery() {
+    static auto* spare = new std::unique_ptr<dtNavMeshQuery, QueryFree>;
+    return *spare;
+}
+
+NavMesh::~NavMesh() {
+    if (query_ && !spareQuery()) spareQuery() = std::move(query_);
+}
 
 std::unique_ptr<NavMesh> NavMesh::create(NavTiles tiles, std::string& error) {
     std::unique_ptr<NavMesh> m(new NavMesh());
     m->mesh_.reset(dtAllocNavMesh());
-    m->query_.reset(dtAllocNavMeshQuery());
+    m->query_ = std::move(spareQuery());
+    if (!m->query_) m->query_.reset(dtAllocNavMeshQuery());
     if (!m->mesh_ || !m->query_) {
         error = "out of memory";
         return nullptr;

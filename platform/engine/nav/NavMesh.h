@@ -81,6 +81,7 @@ class NavMesh {
         void operator()(dtNavMeshQuery* q) const;
     };
     NavMesh() = default;
+    static std::unique_ptr<dtNavMeshQuery, QueryFree>& spareQuery();
     bool walkRay(dtPolyRef startRef, Vec3 start, Vec3 end, const dtQueryFilter& f, float& t, float* normal,
                  dtPolyRef& last) const;
 

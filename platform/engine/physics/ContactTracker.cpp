@@ -32,7 +32,49 @@ void callAll(Object& o, Fn&& fn) {
 
 }  // namespace
 
+// The buffers are sized for a busy city; a scene change hands the last tracker's to the next instead of
+// reserving (and, under the sanitizers, poisoning) them again on every load. Never destroyed, so a tracker
+// torn down at exit still finds it.
+ContactTracker& ContactTracker::spare() {
+    static auto* s = new ContactTracker(Bare{});
+    return *s;
+}
+
+void ContactTracker::swapBuffers(ContactTracker& o) {
+    found_.swap(o.found_);
+    points_.swap(o.points_);
+    gathered_.swap(o.gathered_);
+    flipped_.swap(o.flipped_);
+    open_.swap(o.open_);
+    next_.swap(o.next_);
+    events_.swap(o.events_);
+    exits_.swap(o.exits_);
+}
+
+void ContactTracker::clearBuffers() {
+    found_.clear();
+    points_.clear();
+    gathered_.clear();
+    flipped_.clear();
+    open_.clear();
+    next_.clear();
+    events_.clear();
+    exits_.clear();
+}
+
+ContactTracker::~ContactTracker() {
+    ContactTracker& s = spare();
+    if (this == &s || s.points_.capacity() >= points_.capacity()) return;
+    clearBuffers();
+    swapBuffers(s);
+}
+
 ContactTracker::ContactTracker() {
+    ContactTracker& s = spare();
+    if (s.points_.capacity() > 0) {
+        swapBuffers(s);
+        return;
+    }
     found_.reserve(1024);
     points_.reserve(4096);
     gathered_.reserve(4096);

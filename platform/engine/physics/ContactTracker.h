@@ -20,6 +20,9 @@ class PhysicsWorld;
 class ContactTracker {
   public:
     ContactTracker();
+    ~ContactTracker();
+    ContactTracker(const ContactTracker&) = delete;
+    ContactTracker& operator=(const ContactTracker&) = delete;
 
     void collect(btCollisionDispatcher& dispatcher, const PhysicsWorld& world);  // after a step
     void deliver();                                                              // the hooks of that step
@@ -60,6 +63,12 @@ class ContactTracker {
         Collider* b;
         bool trigger;
     };
+
+    struct Bare {};
+    explicit ContactTracker(Bare) {}
+    static ContactTracker& spare();
+    void swapBuffers(ContactTracker& o);
+    void clearBuffers();
 
     static uint64_t idOf(const Collider& c);
     void addEvent(Type type, bool trigger, Collider* a, Collider* b, size_t foundBegin, size_t foundEnd);
