@@ -20,6 +20,14 @@ namespace {
 constexpr size_t kMaxLines = 64;
 constexpr double kFrameBudget = 120;  // frames an input may run in all: two seconds of game time
 constexpr uint32_t kSeed = 7;         // the random source's seed at every input's start
+constexpr int kHeavyBudget = 3;       // scene loads and restarts an input may make: each rebuilds the world
+
+constexpr std::string_view kBlanks = " \t\r\v\f";
+
+bool startsWith(std::string_view line, std::string_view word) {
+    return line.rfind(word, 0) == 0 &&
+           (line.size() == word.size() || kBlanks.find(line[word.size()]) != std::string_view::npos);
+}
 
 // The frames a line would run, as far as a quick look can tell; 0 for other lines.
 double framesOf(std::string_view line, double frameTime) {
@@ -31,6 +39,14 @@ double framesOf(std::string_view line, double frameTime) {
     if (line.rfind("frames", 0) == 0) return line.size() == 6 ? 1 : arg("frames");
     if (line.rfind("wait", 0) == 0) return arg("wait") / frameTime;
     return 0;
+}
+
+// Lines that rebuild the scene or restart the engine: a few of them reach all their paths, more only repeat.
+bool heavy(std::string_view line) {
+    while (!line.empty() && kBlanks.find(line.front()) != std::string_view::npos) line.remove_prefix(1);
+    for (std::string_view w : {"load", "restart", "kill", "quit"})
+        if (startsWith(line, w)) return true;
+    return false;
 }
 
 }  // namespace
@@ -56,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     console->setFrameTime(1.0 / 60.0);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     double frames = 0;
+    int heavyLines = 0;
     size_t at = 0;
     for (size_t n = 0; n < kMaxLines && at <= text.size(); ++n) {
         size_t end = text.find('\n', at);
@@ -64,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at = end + 1;
         const double f = framesOf(line, console->frameTime());
         if (!(f >= 0 && f + frames <= kFrameBudget) && f != 0) continue;
+        if (heavy(line) && ++heavyLines > kHeavyBudget) continue;
         frames += f;
         console->execute(line);
     }

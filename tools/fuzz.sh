@@ -6,7 +6,7 @@
 # kept between runs) from the kept inputs in fuzz/regressions and the game's own scenes and scripts, and fuzzes
 # for SECONDS. Exits 1 on any finding (crash, sanitizer report, hang, leak): the input is left in
 # build/fuzz/findings/TARGET; copy it into fuzz/regressions/TARGET once mended. Prints the runs made and the
-# runs per second on its last line.
+# runs per second (over all jobs) on its last line.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 target="${1:?usage: tools/fuzz.sh TARGET SECONDS [JOBS]}"
@@ -48,16 +48,20 @@ args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=262144 
 [ "$target" = script ] && args+=(-dict="$root/fuzz/script.dict")
 # Fork mode spreads the work over JOBS processes sharing one corpus and stops at the first finding.
 ((jobs > 1)) && args+=(-fork="$jobs")
+# A smaller quarantine than ASan's 256 MB: freed blocks are still held for several inputs' worth of memory,
+# and recycling a huge one costs every harness that rebuilds a scene per input much of its speed.
 set +e
-(cd "$findings" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  "$bin" "${args[@]}" "$corpus" >"$log" 2>&1)
+started=$(date +%s)
+(cd "$findings" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:quarantine_size_mb=32 \
+  UBSAN_OPTIONS=print_stacktrace=1 "$bin" "${args[@]}" "$corpus" >"$log" 2>&1)
 rc=$?
+elapsed=$(($(date +%s) - started))
 set -e
 
-# libFuzzer's own counts: the last status line has the total runs and the rate ("exec/s: N", or in fork
-# mode "exec/s N" over all jobs).
+# libFuzzer's last status line has the total runs ("#N", in fork mode the parent's count over all jobs);
+# the rate is over the whole run's wall time, so in fork mode it is the jobs' total.
 runs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')
-rate=$(grep -oE 'exec/s:? [0-9]+' "$log" | tail -1 | grep -oE '[0-9]+')
+rate=$(( ${runs:-0} / (elapsed > 0 ? elapsed : 1) ))
 found=$(find "$findings" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'timeout-*' -o -name 'leak-*' \
   -o -name 'oom-*' \) | wc -l)
 if ((rc != 0 || found > 0)); then
