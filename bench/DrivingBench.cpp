@@ -10,8 +10,9 @@
 //                        camera, the speed meter, the garages and their gates, and the driven car's
 //                        controller (its class's time over the cars that have one)
 //     of_kit_limit       vehicle_kit_ms against the 0.3 ms it may take
-//     steady_allocs      heap allocations in frames where the spawner neither made nor lost anyone and
-//                        nobody was knocked down
+//     steady_allocs      heap allocations in frames where the spawner neither made nor lost anyone, nobody
+//                        was knocked down and no job figure was made (the taxi's fare, 3 s after seating,
+//                        and the frame after, where it starts)
 //     event_frames, event_allocs   the other frames and their allocations
 #include <benchmark/benchmark.h>
 
@@ -30,6 +31,7 @@
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/Scene.h"
 #include "platform/engine/core/SceneProfile.h"
+#include "platform/engine/core/Time.h"
 #include "platform/engine/nav/NavAgent.h"
 #include "platform/kits/traffic/CarController.h"
 #include "platform/kits/traffic/TrafficSpawner.h"
@@ -78,7 +80,8 @@ sky::Object& heroByTaxi(sky::Scene& s) {
     auto* hero = static_cast<sky::Object*>(s.findId("player"));
     if (!taxi || !hero) std::abort();
     hero->setPosition(taxi->transformPoint(sky::Vec3(-2.2f, 1, 0.3f)));
-    for (int i = 0; i < 30; ++i) sky::Engine::frame();
+    // Past the scene's start-up calls too (the reward listener, 2 s in).
+    for (int i = 0; i < 30 || sky::Time::time() < 3; ++i) sky::Engine::frame();
     return *hero;
 }
 
@@ -122,6 +125,16 @@ void DrivingFrame(benchmark::State& state) {
             if (!w || !w->agent()) ++n;
         return n;
     };
+    // A job figure made this frame or the one before (it starts in the next).
+    sky::Ref fare = sky::GameConstants::activePassenger.ref();
+    int fareFrames = 0;
+    auto newFare = [&] {
+        if (sky::GameConstants::activePassenger.ref() != fare) {
+            fare = sky::GameConstants::activePassenger.ref();
+            fareFrames = 2;
+        }
+        return fareFrames > 0 && fareFrames-- > 0;
+    };
     int64_t frames = 0, events = 0;
     uint64_t steadyAllocs = 0, eventAllocs = 0;
     double seconds = 0;
@@ -136,7 +149,9 @@ void DrivingFrame(benchmark::State& state) {
         frame();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         const uint64_t made = sky::bench::allocations() - before;
-        if (cars != spawner->currentVehicles || people != spawner->currentHumans || down != struck()) {
+        const bool fared = newFare();
+        if (cars != spawner->currentVehicles || people != spawner->currentHumans || down != struck() ||
+            fared) {
             ++events;
             eventAllocs += made;
         } else {

@@ -49,6 +49,8 @@ void My_AI_Controller::onStart() {
     }
     if (!playerRoot)
         if (const Ragdoll* doll = getComponent<Ragdoll>()) playerRoot = Handle<Object>(doll->root());
+    // A knock-down makes the capsule a trigger of its own: ready now, not in the middle of the traffic.
+    if (Collider* capsule = getComponent<Collider>()) capsule->prepare(true);
 }
 
 // ---- wandering
@@ -107,15 +109,29 @@ void My_AI_Controller::struck() {
     object().destroy(kRemoveDelay);
 }
 
+namespace {
+
+// Over the bones in place, bodies first: a knock-down in the middle of a drive builds no lists.
+void setBodies(Object& o, bool kinematic) {
+    for (const auto& c : o.components())
+        if (auto* b = componentAs<RigidBody>(c.get()); b && !c->destroyPending())
+            b->setIsKinematic(kinematic);
+    for (Object* child : o.children()) setBodies(*child, kinematic);
+}
+
+void setColliders(Object& o, bool on) {
+    for (const auto& c : o.components())
+        if (auto* k = componentAs<Collider>(c.get()); k && !c->destroyPending()) k->setEnabled(on);
+    for (Object* child : o.children()) setColliders(*child, on);
+}
+
+}  // namespace
+
 void My_AI_Controller::DisableRagdoll(bool active) {
     Object* root = playerRoot.get();
     if (!root) return;
-    std::vector<RigidBody*> bodies;
-    root->getComponentsInChildren<RigidBody>(bodies, true);
-    for (RigidBody* b : bodies) b->setIsKinematic(!active);
-    std::vector<Collider*> colliders;
-    root->getComponentsInChildren<Collider>(colliders, true);
-    for (Collider* c : colliders) c->setEnabled(active);
+    setBodies(*root, !active);
+    setColliders(*root, active);
 }
 
 }  // namespace sky

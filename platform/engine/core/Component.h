@@ -108,6 +108,7 @@ class Component : public Base {
 
     bool created() const { return created_; }
     bool started() const { return started_; }
+    bool destroyPending() const { return destroyPending_; }  // being taken apart: lookups skip it
 
     // The class as registered, kept when attached so typed lookups compare classes without a virtual call.
     const ClassInfo& cls() const { return cls_ ? *cls_ : classInfo(); }

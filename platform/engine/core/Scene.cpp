@@ -21,6 +21,12 @@ bool invokeLater(const auto& a, const auto& b) {
 Scene::Scene(std::string name) : name_(std::move(name)) {
     frameList_.reserve(256);
     invokes_.reserve(256);
+    // A knock-down or a volley marks things for removal in play: the lists have room for a busy frame.
+    destroyObjects_.reserve(64);
+    destroyComponents_.reserve(64);
+    dooming_.reserve(64);  // swapped with the two above as they are worked through
+    doomingComponents_.reserve(64);
+    delayedDestroys_.reserve(256);
 }
 
 Scene::~Scene() {

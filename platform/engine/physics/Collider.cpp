@@ -68,8 +68,24 @@ void Collider::onDisable() {
     if (world_) world_->removeCollider(*this, true);
 }
 
+void Collider::prepare(bool standalone) {
+    const Vec3 scale = absVec(frame().scale);
+    const std::array<float, 4> key = shapeKey(scale);
+    if (!shape_ || key != shapeKey_) {
+        shape_ = makeShape(scale);
+        shapeKey_ = key;
+    }
+    if (standalone && !standalone_) {
+        standalone_ = std::make_unique<PhysicsActor>();
+        standalone_->object = std::make_unique<btCollisionObject>();
+        standalone_->object->setUserPointer(standalone_.get());
+        // As a trigger it rides on the body it is now part of.
+        if (RigidBody* b = attachedRigidBody()) b->triggers_.reserve(b->triggers_.size() + 1);
+    }
+}
+
 const btCollisionObject* Collider::bullet() const {
-    return standalone_ ? standalone_->object.get() : nullptr;
+    return standalone_ && place_ != Place::Part ? standalone_->object.get() : nullptr;
 }
 
 RigidBody* Collider::attachedRigidBody() const {

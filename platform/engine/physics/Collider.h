@@ -61,6 +61,10 @@ class Collider : public Component {
     // and its shape (null before it is first placed).
     const btCollisionObject* bullet() const;
     const btCollisionShape* shape() const { return shape_.get(); }
+    // Makes the shape now (at the object's present scale), and with `standalone` its own Bullet object, for
+    // a collider turned on or made a trigger in play (a ragdoll's bones, a knocked-down walker's capsule):
+    // the change then builds nothing.
+    void prepare(bool standalone);
 
     void onEnable() override;
     void onDisable() override;

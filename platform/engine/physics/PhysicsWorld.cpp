@@ -619,6 +619,7 @@ void PhysicsWorld::addBody(RigidBody& b) {
         auto a = std::make_unique<PhysicsActor>();
         a->kind = Kind::Body;
         a->body = &b;
+        a->parts.reserve(2);  // room for its usual colliders: placing them in play (a ragdoll's) adds none
         a->compound = std::make_unique<btCompoundShape>();
         btRigidBody::btRigidBodyConstructionInfo info(b.effectiveMass(), nullptr, a->compound.get());
         a->object = std::make_unique<btRigidBody>(info);

@@ -79,7 +79,9 @@ RigidBody* build(Object& bone, const BonePart& p, RigidBody* above, float s, flo
     body->setIsKinematic(true);
     body->setDormantWhenKinematic(true);
     body->setMass(mass * p.share);
-    addCollider(bone, p, s, w)->setEnabled(false);
+    Collider* c = addCollider(bone, p, s, w);
+    c->setEnabled(false);
+    c->prepare(false);  // a knock-down turns it on in the middle of play
     if (p.kind == Kind::Root) return body;
     Joint* j = nullptr;
     if (p.kind == Kind::Cone) {

@@ -26,6 +26,7 @@ CarControls DriverSeat::controls(const Object& car, int status, bool playerContr
     // Looked up once, and again only if it goes: the cast is kept beside the handle that says it lives.
     if (!looked_ || (driver_.ref().gen != 0 && !driver_.get())) {
         looked_ = true;
+        playerInput();  // the player's ids too, so the first frame at the wheel registers nothing
         driver_ = nullptr;
         driverIf_ = nullptr;
         for (const auto& c : car.components())
