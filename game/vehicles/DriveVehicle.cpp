@@ -16,7 +16,6 @@
 #include "platform/engine/core/Time.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/CapsuleCollider.h"
-#include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/RigidBody.h"
 #include "platform/kits/character/Character.h"
 #include "platform/kits/traffic/CarController.h"
@@ -37,7 +36,7 @@ constexpr Framing kFramings[] = {{8.5f, 2.5f, 4}, {14, 5, 12},     {11, 4, 10}, 
 constexpr int kJobTypes = GamePlayManager::kJobKinds;  // types 0 to 4 offer a job
 constexpr int kNoSpeedMeterType = 5;
 constexpr Framing kBikeFraming{8, 3, 8};
-constexpr float kLookAround = 2.5f;  // beyond the reach: a car's body is this far from its door at most
+constexpr float kDoorFromOrigin = 10;  // no vehicle's door handle is further than this from its origin
 
 Vec3 level(Vec3 v) {
     return Vec3(v.x, 0, v.z);
@@ -60,20 +59,20 @@ void DriveVehicle::reflect(Reflector<DriveVehicle>& r) {
 }
 
 void DriveVehicle::onStart() {
+    getInId_ = Input::buttonId("GetIn");
+    getOutId_ = Input::buttonId("GetOut");
     gpm_ = scene().findOne<GamePlayManager>();
-    near_.reserve(32);
     setActive(getInButton, false);
     setActive(vehicleScreen, false);
 }
 
 void DriveVehicle::onFrame() {
     const State s = static_cast<State>(state);
-    const bool pressed = Input::getButtonDown("GetIn");
+    const bool pressed = Input::getButtonDown(getInId_);
     switch (s) {
         case State::OnFoot:
             if (pressed) getIn();
-            if (static_cast<State>(state) == State::OnFoot)
-                setActive(getInButton, mayBoard() && nearest(false));
+            if (static_cast<State>(state) == State::OnFoot) setActive(getInButton, mayBoard() && nearest());
             break;
         case State::Walking:
             walk(Time::deltaTime());
@@ -100,7 +99,7 @@ void DriveVehicle::onFrame() {
                 break;
             }
             object().setPositionAndRotation(vc->seatPosition(), vehicle.get()->rotation());
-            if (pressed || Input::getButtonDown("GetOut")) {
+            if (pressed || Input::getButtonDown(getOutId_)) {
                 getOut();
                 break;
             }
@@ -110,26 +109,25 @@ void DriveVehicle::onFrame() {
     }
 }
 
-VehicleControl* DriveVehicle::nearest(bool anyVehicle) const {
+VehicleControl* DriveVehicle::nearest() const {
     VehicleControl* best = nullptr;
     float bestD = std::numeric_limits<float>::max();
     const Vec3 at = object().position();
+    const float around = reach + kDoorFromOrigin;
     auto consider = [&](VehicleControl* vc) {
         if (!vc || !vc->isActiveAndEnabled()) return;
+        // The vehicle's own place first: most of the city's cars are far, and the door is dearer to find.
+        const Vec3 off = level(vc->object().position() - at);
+        if (glm::dot(off, off) > around * around) return;
         const float d = glm::length(level(vc->doorPosition() - at));
         if (d <= reach && d < bestD) {
             best = vc;
             bestD = d;
         }
     };
-    if (anyVehicle) {
-        for (VehicleControl* vc : scene().findAllOf<VehicleControl>()) consider(vc);
-        return best;
-    }
-    // What stands around him, rather than every vehicle of the city: this runs every frame on foot.
-    Physics::overlapSphere(at, reach + kLookAround, near_, Physics::kAllLayers, QueryTriggers::Ignore);
-    for (const Collider* c : near_) consider(c->object().getComponentInParent<VehicleControl>());
-    near_.clear();
+    // The list of enabled vehicles rather than a look around him: this runs every frame on foot.
+    for (const Handle<VehicleControl>& h : VehicleControl::enabledList().items())
+        if (VehicleControl* vc = h.get(); vc && &vc->scene() == &scene()) consider(vc);
     return best;
 }
 
@@ -143,7 +141,7 @@ bool DriveVehicle::mayBoard() const {
 
 bool DriveVehicle::getIn() {
     if (!mayBoard()) return false;
-    VehicleControl* vc = nearest(true);
+    VehicleControl* vc = nearest();
     if (!vc) return false;
     vehicle = &vc->object();
     setActive(getInButton, false);

@@ -19,13 +19,11 @@
 //   enterTime        seconds from the handle to the seat
 //   getInButton      the on-screen boarding button
 //   vehicleScreen    the screen while driving; speedMeter on it (a SpeedMeter), hidden while hideSpeedMeter
-#include <vector>
-
 #include "platform/engine/core/Component.h"
+#include "platform/engine/core/Input.h"
 
 namespace sky {
 
-class Collider;
 class GamePlayManager;
 class VehicleControl;
 
@@ -54,9 +52,8 @@ class DriveVehicle : public Component {
     void onFrame() override;
 
   private:
-    // The vehicle whose door is nearest within reach: of every one in the scene, or (every frame, for the
-    // button) of those whose colliders stand around him.
-    VehicleControl* nearest(bool anyVehicle) const;
+    // The vehicle whose door is nearest within reach, of the enabled ones in the scene.
+    VehicleControl* nearest() const;
     bool mayBoard() const;
     void showScreens();
     void walk(float dt);
@@ -72,11 +69,11 @@ class DriveVehicle : public Component {
     void heroBody(bool free);
 
     Handle<GamePlayManager> gpm_;
+    ButtonId getInId_, getOutId_;
     float timer_ = 0;
     int seatedType_ = -1;  // the type of the vehicle he sits in, for when it is gone
     bool seatedBike_ = false, seatedCycle_ = false;
     Vec3 enterFrom_{0};
-    mutable std::vector<Collider*> near_;  // what stands around him, kept for the next look
 };
 
 }  // namespace sky

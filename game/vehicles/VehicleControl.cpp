@@ -12,6 +12,11 @@ void VehicleControl::reflect(Reflector<VehicleControl>& r) {
         .field("seat", &VehicleControl::seat);
 }
 
+VehicleControl::List& VehicleControl::enabledList() {
+    static List list;
+    return list;
+}
+
 void VehicleControl::onStart() {
     if (GameConstants::activeMode == 1) setActive(minimapIcon, true);
 }

@@ -8,12 +8,18 @@
 //                    without one)
 //   seat             where he sits while driving (the vehicle's origin without one)
 #include "platform/engine/core/Component.h"
+#include "platform/engine/core/Roster.h"
 
 namespace sky {
 
 class VehicleControl : public Component {
     SKY_COMPONENT(VehicleControl, Component)
+    int listSlot_ = -1;  // place in enabledList()
+
   public:
+    using List = Roster<VehicleControl, &VehicleControl::listSlot_>;
+    static List& enabledList();  // every enabled one on an active object, of any scene
+
     int type = 0;
     Handle<Object> dropOffPoint;
     Handle<Object> minimapIcon;
@@ -26,6 +32,8 @@ class VehicleControl : public Component {
     Vec3 seatPosition() const;
 
     void onStart() override;
+    void onEnable() override { enabledList().add(*this); }
+    void onDisable() override { enabledList().remove(*this); }
 };
 
 }  // namespace sky
