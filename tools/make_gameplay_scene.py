@@ -706,7 +706,7 @@ def vehicle_screens():
                    pad("ExitVehicleButton", "Exit", "GetOut", "exitVehicleBtn", (-200, 980), (200, 100)),
                    image("SpeedMeter",
                          text("SpeedValue", "0", id="speedValue", pos=(0, 15), size=(200, 90), font=64),
-                         text("SpeedLabel", "SPEED", pos=(0, -45), size=(200, 40), font=26),
+                         text("SpeedLabel", "KM/H", pos=(0, -45), size=(200, 40), font=26),
                          id="speedMeter", anchor=(0.5, 0), pos=(0, 120), size=(240, 170),
                          color=(0, 0, 0, 0.45), comps=[comp("SpeedMeter", text="#speedValue")]),
                    id="vehicleCanvas", order=1, active=False)

@@ -23,14 +23,21 @@ float SpeedMeter::speedOf(const Object& vehicle) {
     return 0;
 }
 
+int SpeedMeter::kmh(float gauge) {
+    static_assert(CarController::kSpeedScale == BikeController::kSpeedScale);
+    constexpr float kKmhPerGauge = 3.6f / CarController::kSpeedScale;
+    constexpr float kMost = 9999;  // four digits fill the meter
+    if (!(gauge > 0)) return 0;    // standing, or no reading
+    return static_cast<int>(std::lround(std::min(gauge * kKmhPerGauge, kMost)));
+}
+
 void SpeedMeter::onEnable() {
     shown = -1;  // written afresh for whoever drives now
 }
 
 void SpeedMeter::onFrame() {
     const Object* v = target.get();
-    const float sp = v ? speedOf(*v) : 0;
-    const int n = static_cast<int>(std::lround(std::max(sp, 0.f)));
+    const int n = kmh(v ? speedOf(*v) : 0);
     if (n != shown) {
         shown = n;
         if (Text* t = text.get()) t->text = std::to_string(n);  // a few digits: no heap
