@@ -13,6 +13,7 @@
 
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/Math.h"
+#include "platform/engine/physics/Broadphase.h"
 #include "platform/engine/physics/BulletHeap.h"
 #include "platform/engine/physics/BulletMath.h"
 #include "platform/engine/physics/Collider.h"
@@ -104,7 +105,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), gravity_(Physics::grav
     config_ = std::move(spareConfig());
     if (!config_) config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<Dispatcher>(config_.get(), *this);
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    broadphase_ = std::make_unique<Broadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
@@ -1026,9 +1027,12 @@ void PhysicsWorld::gatherNear(RayGroup& g, Vec3 lo, Vec3 hi) {
     struct Near : btBroadphaseAabbCallback {
         RayGroup& g;
         QueryFilter filter;
-        Near(RayGroup& group, QueryFilter f) : g(group), filter(f) {}
+        btVector3 lo, hi;
+        Near(RayGroup& group, QueryFilter f, Vec3 l, Vec3 h)
+            : g(group), filter(f), lo(toBt(l)), hi(toBt(h)) {}
         bool process(const btBroadphaseProxy* p) override {
-            if (!filter.mayHit(p)) return true;
+            // The tree's boxes reach ahead of moving bodies: only a body's own box counts.
+            if (!TestAabbAgainstAabb2(p->m_aabbMin, p->m_aabbMax, lo, hi) || !filter.mayHit(p)) return true;
             if (g.count_ == RayGroup::kMax) {
                 g.crowded_ = true;
                 return false;
@@ -1036,7 +1040,7 @@ void PhysicsWorld::gatherNear(RayGroup& g, Vec3 lo, Vec3 hi) {
             g.near_[g.count_++] = static_cast<const btCollisionObject*>(p->m_clientObject);
             return true;
         }
-    } near(g, {g.mask_, g.triggers_});
+    } near(g, {g.mask_, g.triggers_}, lo, hi);
     world_->getBroadphase()->aabbTest(toBt(lo), toBt(hi), near);
 }
 

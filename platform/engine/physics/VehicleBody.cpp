@@ -78,8 +78,11 @@ class VehicleBody::Rays final : public btVehicleRaycaster {
         hi += btVector3(reach, reach, reach);
         struct Near : btBroadphaseAabbCallback {
             Rays& r;
-            explicit Near(Rays& rays) : r(rays) {}
+            const btVector3 &lo, &hi;
+            Near(Rays& rays, const btVector3& l, const btVector3& h) : r(rays), lo(l), hi(h) {}
             bool process(const btBroadphaseProxy* p) override {
+                // The tree's boxes reach ahead of moving bodies: only a body's own box counts.
+                if (!TestAabbAgainstAabb2(p->m_aabbMin, p->m_aabbMax, lo, hi)) return true;
                 const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
                 if (!r.accepts(o)) return true;
                 if (r.count_ == kNear) {
@@ -89,7 +92,7 @@ class VehicleBody::Rays final : public btVehicleRaycaster {
                 r.near_[r.count_++] = o;
                 return true;
             }
-        } near(*this);
+        } near(*this, lo, hi);
         count_ = 0;
         crowded_ = false;
         world_.getBroadphase()->aabbTest(lo, hi, near);

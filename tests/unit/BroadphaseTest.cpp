@@ -1,0 +1,77 @@
+// The broadphase's stretched boxes: a body moving through a row of static boxes is paired with every box
+// its exact bounds touch, on the step they touch, however it moves, while a steady mover is re-sorted in the
+// tree only every few steps and a car bobbing on its springs above the road is never paired with it.
+#include <btBulletCollisionCommon.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/physics/Broadphase.h"
+
+using namespace sky;
+
+namespace {
+
+struct Motion {
+    const char* name;
+    btVector3 size, start, step;  // a step is a move per step; a jump every 10 steps adds `jump`
+    btVector3 jump;
+    float bob;  // up and down by this much every other step
+    unsigned maxResorts;
+};
+
+TEST(Broadphase, PairsEveryTouchOnItsStepAndResortsRarely) {
+    const Motion motions[] = {
+        {"slow car along the row", {4, 1.5f, 2}, {-6, 0.62f, 0}, {0.2f, 0, 0}, {0, 0, 0}, 0.01f, 50},
+        {"diagonal", {2, 2, 2}, {-6, 0.5f, -3}, {0.15f, 0, 0.03f}, {0, 0, 0}, 0, 50},
+        {"fast and small", {0.2f, 0.2f, 0.2f}, {-6, 0.5f, 0}, {1.3f, 0, 0.01f}, {0, 0, 0}, 0, 300},
+        {"jumping about", {1, 1, 1}, {-6, 0.5f, 0}, {0.1f, 0, 0}, {7, 0, 0.05f}, 0, 300},
+    };
+    for (const Motion& m : motions) {
+        SCOPED_TRACE(m.name);
+        btDefaultCollisionConfiguration config;
+        btCollisionDispatcher dispatcher(&config);
+        Broadphase bp;
+        // The road below everything, and a row of 1 m boxes 3 m apart along x, enough to be rebuilt whole.
+        const btVector3 roadMin(-10, -1, -10), roadMax(400, 0, 10);
+        std::vector<btBroadphaseProxy*> statics{
+            bp.createProxy(roadMin, roadMax, BOX_SHAPE_PROXYTYPE, nullptr, 1, -1, &dispatcher)};
+        std::vector<btVector3> lo{roadMin}, hi{roadMax};
+        for (int i = 0; i < 120; ++i) {
+            lo.emplace_back(3.f * i, 0.f, 0.5f);
+            hi.push_back(lo.back() + btVector3(1, 1, 1));
+            statics.push_back(
+                bp.createProxy(lo.back(), hi.back(), BOX_SHAPE_PROXYTYPE, nullptr, 1, -1, &dispatcher));
+        }
+        btVector3 at = m.start;
+        btBroadphaseProxy* mover =
+            bp.createProxy(at, at + m.size, BOX_SHAPE_PROXYTYPE, nullptr, 1, -1, &dispatcher);
+        bp.calculateOverlappingPairs(&dispatcher);
+        const unsigned resortsBefore = bp.m_updates_done;
+        int touches = 0;
+        for (int s = 1; s <= 300; ++s) {
+            at += m.step;
+            if (s % 10 == 0) at += m.jump;
+            const btVector3 bob(0, s % 2 ? m.bob : 0, 0);
+            const btVector3 moverLo = at + bob, moverHi = at + bob + m.size;
+            bp.setAabb(mover, moverLo, moverHi, &dispatcher);
+            bp.calculateOverlappingPairs(&dispatcher);
+            for (size_t k = 0; k < statics.size(); ++k) {
+                const bool touching = TestAabbAgainstAabb2(moverLo, moverHi, lo[k], hi[k]);
+                const bool paired = bp.getOverlappingPairCache()->findPair(mover, statics[k]) != nullptr;
+                if (touching) ++touches;
+                ASSERT_TRUE(!touching || paired) << "step " << s << ", box " << k;
+                if (k == 0) {
+                    EXPECT_FALSE(paired) << "step " << s << ": paired with the road below";
+                }
+            }
+        }
+        EXPECT_GT(touches, 20);
+        EXPECT_LE(bp.m_updates_done - resortsBefore, m.maxResorts);
+        for (btBroadphaseProxy* p : statics) bp.destroyProxy(p, &dispatcher);
+        bp.destroyProxy(mover, &dispatcher);
+    }
+}
+
+}  // namespace
