@@ -36,6 +36,7 @@ constexpr float kWaitNear = 8;       // stopped this near a waiting figure
 constexpr float kStuckTime = 2;      // seconds without headway while the pedal is down
 constexpr float kReverseTime = 4;    // backing off at most (until it faces the route, after a second)
 constexpr float kShort = 2;          // a pile or a ring is aimed at this far short of its centre
+constexpr float kTurnCost = 60;      // metres a route starting behind the car is dearer
 constexpr float kOffRoute = 25;      // farther than this from the route: plan again
 constexpr float kDodgeAfter = 2.5f;  // held up this long by what is ahead: round it
 constexpr float kDodgeBack = 1.2f;   // backing off it first
@@ -248,13 +249,18 @@ void JobBot::plan(const Object& car, Vec3 target, bool figure) {
     std::vector<int> from(n, -1);
     using Item = std::pair<float, int>;
     std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-    for (size_t i = 0; i < n; ++i) {
-        const Vec3 to = flat(road_.at[i] - at);
-        const float d = glm::length(to);
-        if (d > 40 || glm::dot(to, fwd) < 0.5f * d) continue;
-        cost[i] = d;
-        from[i] = kStart;
-        open.push({d, static_cast<int>(i)});
+    // No road ahead (it faces a wall off the road): from any node near, those behind dearer.
+    for (const bool anyWay : {false, true}) {
+        if (!open.empty()) break;
+        for (size_t i = 0; i < n; ++i) {
+            const Vec3 to = flat(road_.at[i] - at);
+            const float d = glm::length(to);
+            const bool ahead = glm::dot(to, fwd) >= 0.5f * d;
+            if (d > (anyWay ? 60 : 40) || (!anyWay && !ahead)) continue;
+            cost[i] = d + (ahead ? 0.f : kTurnCost);
+            from[i] = anyWay ? -1 : kStart;
+            open.push({cost[i], static_cast<int>(i)});
+        }
     }
     int goal = 0;
     for (size_t i = 1; i < n; ++i)
