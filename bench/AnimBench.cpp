@@ -1,10 +1,12 @@
 // Animating a crowd of rigged characters: the hero's state machine, clip sampling and blending, the bones'
 // transforms and both hands' IK, for 200 characters a frame on one core, against the same scene's frame
-// with the animators switched off (measured in the same run).
+// with the animators switched off (measured in the same run). Per character in wall time and in the thread's
+// processor time (`cpu_us_per_character`), which leaves out the turns other work takes on a shared core.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -91,9 +93,18 @@ void setAnimating(bool on) {
         if (Animator* a = o->getComponent<Animator>()) a->setEnabled(on);
 }
 
-double frameSeconds(int frames, uint64_t* allocs) {
+// This thread's processor time: on a core shared with other work, the wall clock also counts the turns
+// the others take.
+double cpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double frameSeconds(int frames, uint64_t* allocs, double* cpu = nullptr) {
     int n = 0;
     bench::AllocScope scope;
+    const double c0 = cpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     for (; n < frames; ++n) {
         if (n % 30 == 0) {
@@ -104,6 +115,7 @@ double frameSeconds(int frames, uint64_t* allocs) {
         Engine::frame();
     }
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (cpu) *cpu += (cpuSeconds() - c0) / frames;
     if (allocs) *allocs = scope.count();
     return s / frames;
 }
@@ -111,20 +123,21 @@ double frameSeconds(int frames, uint64_t* allocs) {
 void AnimCharacters(benchmark::State& state) {
     startCrowd();
     uint64_t allocs = 0;
-    double animated = 0, still = 0;
+    double animated = 0, still = 0, animatedCpu = 0, stillCpu = 0;
     int64_t rounds = 0;
     for (auto _ : state) {
         setAnimating(false);
-        still += frameSeconds(60, nullptr);
+        still += frameSeconds(60, nullptr, &stillCpu);
         setAnimating(true);
         frameSeconds(5, nullptr);  // re-enabled machines settle (they start over)
         uint64_t a = 0;
-        animated += frameSeconds(60, &a);
+        animated += frameSeconds(60, &a, &animatedCpu);
         allocs += a;
         ++rounds;
     }
     const double perChar = (animated - still) / double(rounds) / kCharacters;
     state.counters["us_per_character"] = perChar * 1e6;
+    state.counters["cpu_us_per_character"] = (animatedCpu - stillCpu) / double(rounds) / kCharacters * 1e6;
     state.counters["budget_ratio"] = perChar / 2e-6;  // goal: at most 1 (2 us a character)
     state.counters["frame_ms"] = animated / double(rounds) * 1e3;
     state.counters["still_frame_ms"] = still / double(rounds) * 1e3;

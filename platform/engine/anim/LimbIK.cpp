@@ -34,6 +34,33 @@ Quat turnBy(float c, float s, Vec3 axis) {
     }
     return glm::angleAxis(std::atan2(s, c), axis);
 }
+
+// fromToRotation without normalising either direction first: one square root for both lengths.
+Quat swing(Vec3 from, Vec3 to) {
+    const float m = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
+    const float d = glm::dot(from, to);
+    if (!(m > kEpsilon * kEpsilon) || d < -0.999999f * m) return fromToRotation(from, to);
+    const Vec3 c = glm::cross(from, to);
+    return glm::normalize(Quat(m + d, c.x, c.y, c.z));
+}
+
+// slerp of two unit rotations, its two weights from one sine and cosine of t times the angle.
+Quat slerpUnit(Quat a, Quat b, float t) {
+    float d = glm::dot(a, b);
+    if (d < 0) {
+        b = -b;
+        d = -d;
+    }
+    if (d > 0.9995f) return glm::normalize(a + (b - a) * t);
+    const float theta = std::acos(d);
+    const float st = std::sin(t * theta), ct = std::cos(t * theta);
+    const float s = std::sqrt(1 - d * d);  // sin(theta)
+    return glm::normalize(a * (ct - d * st / s) + b * (st / s));
+}
+
+Vec3 onPlane(Vec3 v, Vec3 unitNormal) {
+    return v - unitNormal * glm::dot(v, unitNormal);
+}
 }  // namespace
 
 void LimbIK::solve(Object& upper, Object& middle, Object& end, Vec3 goal, float weight, Vec3 hint,
@@ -83,12 +110,12 @@ void LimbIK::solve(Object& upper, Object& middle, Object& end, Vec3 goal, float 
 
             // Swing the whole limb so the end lies on the line to the goal.
             const Vec3 c1 = a + qu * lm + qm * le;
-            qu = fromToRotation(c1 - a, t - a) * qu;
+            qu = swing(c1 - a, t - a) * qu;
 
             // Turn about that line so the middle joint faces the hint.
             const Vec3 axis = glm::normalize(t - a);
-            const Vec3 b1 = projectOnPlane(qu * lm, axis);
-            const Vec3 h = projectOnPlane(hint, axis);
+            const Vec3 b1 = onPlane(qu * lm, axis);
+            const Vec3 h = onPlane(hint, axis);
             const float lb1 = glm::length(b1), lh = glm::length(h);
             if (lb1 > 1e-4f * lab && lh > kEpsilon) {
                 const Vec3 bn = b1 / lb1, hn = h / lh;
@@ -101,7 +128,8 @@ void LimbIK::solve(Object& upper, Object& middle, Object& end, Vec3 goal, float 
     }
     if (rotationWeight > 0) {
         const Quat qe = qm * end.localRotation();
-        end.setLocalRotation(glm::conjugate(qm) * slerp(qe, glm::normalize(goalRotation), rotationWeight));
+        end.setLocalRotation(glm::conjugate(qm) *
+                             slerpUnit(qe, glm::normalize(goalRotation), rotationWeight));
     }
 }
 
