@@ -5,6 +5,8 @@
 //
 //   budget_ratio      (frame with them - idle frame) / 0.2 ms: goal at most 1
 //   allocs_per_frame  heap allocations a frame once the pools are warm (operator new and Bullet's): goal 0
+//   extra_us          (frame with them - idle frame) in microseconds; cpu_extra_us the same in the
+//                     thread's CPU time (less of what a busy machine's other programs take)
 //   bursts_per_frame  contacts that exploded a projectile, a frame
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include <chrono>
 
 #include "bench/AllocCounter.h"
+#include "bench/CpuClock.h"
 #include "game/flow/GamePlayManager.h"
 #include "game/state/GameConstants.h"
 #include "platform/engine/core/Engine.h"
@@ -59,8 +62,10 @@ void ProjectilesInFlight(benchmark::State& state) {
 
     for (int i = 0; i < 60; ++i) sky::Engine::frame();
     auto t0 = Clock::now();
+    double c0 = sky::bench::cpuSeconds();
     for (int i = 0; i < 300; ++i) sky::Engine::frame();
     const double idle = std::chrono::duration<double>(Clock::now() - t0).count() / 300;
+    const double idleCpu = (sky::bench::cpuSeconds() - c0) / 300;
 
     Volley v;
     v.tmpl = gpm->haduKinObj.get();
@@ -72,6 +77,7 @@ void ProjectilesInFlight(benchmark::State& state) {
     sky::bench::AllocScope allocs;
     int64_t frames = 0;
     t0 = Clock::now();
+    c0 = sky::bench::cpuSeconds();
     for (auto _ : state) {
         v.refill();
         sky::Engine::frame();
@@ -79,10 +85,12 @@ void ProjectilesInFlight(benchmark::State& state) {
     }
     const double s = std::chrono::duration<double>(Clock::now() - t0).count();
     const double perFrame = frames ? s / double(frames) : 0;
+    const double perFrameCpu = frames ? (sky::bench::cpuSeconds() - c0) / double(frames) : 0;
     state.counters["allocs_per_frame"] =
         frames ? double(allocs.count() + allocs.bulletCount()) / double(frames) : 0.0;
     state.counters["budget_ratio"] = (perFrame - idle) / kBudget;
     state.counters["extra_us"] = (perFrame - idle) * 1e6;
+    state.counters["cpu_extra_us"] = (perFrameCpu - idleCpu) * 1e6;
     state.counters["bursts_per_frame"] = frames ? double(v.bursts) / double(frames) : 0.0;
     sky::Engine::stop(false);
 }

@@ -6,6 +6,8 @@
 //
 //   budget_ratio      (frame with the fight - idle frame) / 0.2 ms: goal at most 1
 //   allocs_per_frame  heap allocations a frame once the pools are warm (operator new and Bullet's): goal 0
+//   extra_us          (frame with the fight - idle frame) in microseconds; cpu_extra_us the same in the
+//                     thread's CPU time (less of what a busy machine's other programs take)
 //   tracking          turrets following the helicopter, on average
 //   seek_ns           one seek through 200 tagged objects (three tags), per rocket and frame
 #include <benchmark/benchmark.h>
@@ -15,6 +17,7 @@
 #include <cmath>
 
 #include "bench/AllocCounter.h"
+#include "bench/CpuClock.h"
 #include "game/state/GameConstants.h"
 #include "game/vehicles/AILook.h"
 #include "game/vehicles/Damage.h"
@@ -61,9 +64,11 @@ sky::Object* rocketTemplate(sky::Scene& s, bool seeker, int distanceLock) {
     return t;
 }
 
-double frameTime(int n) {
+double frameTime(int n, double* cpu = nullptr) {
     const auto t0 = Clock::now();
+    const double c0 = sky::bench::cpuSeconds();
     for (int i = 0; i < n; ++i) sky::Engine::frame();
+    if (cpu) *cpu = (sky::bench::cpuSeconds() - c0) / n;
     return std::chrono::duration<double>(Clock::now() - t0).count() / n;
 }
 
@@ -121,7 +126,8 @@ void HeliCombat(benchmark::State& state) {
         s.instantiate(*first, kHeliAt + sky::Vec3(std::cos(a) * 50.f, -35.f, std::sin(a) * 50.f));
     }
     for (sky::DamageManager* dm : s.findAllOf<sky::DamageManager>()) dm->HP = 1 << 30;
-    const double idle = frameTime(300);
+    double idleCpu = 0;
+    const double idle = frameTime(300, &idleCpu);
 
     Salvo v;
     v.tmpl = rocketTemplate(s, true, 120);
@@ -133,6 +139,7 @@ void HeliCombat(benchmark::State& state) {
     sky::bench::AllocScope allocs;
     int64_t frames = 0, tracking = 0;
     const auto t0 = Clock::now();
+    const double c0 = sky::bench::cpuSeconds();
     for (auto _ : state) {
         v.refill();
         sky::Engine::frame();
@@ -145,6 +152,8 @@ void HeliCombat(benchmark::State& state) {
         frames ? double(allocs.count() + allocs.bulletCount()) / double(frames) : 0.0;
     state.counters["budget_ratio"] = (perFrame - idle) / kBudget;
     state.counters["extra_us"] = (perFrame - idle) * 1e6;
+    if (frames)
+        state.counters["cpu_extra_us"] = ((sky::bench::cpuSeconds() - c0) / double(frames) - idleCpu) * 1e6;
     state.counters["tracking"] = frames ? double(tracking) / double(frames) : 0.0;
     sky::Engine::stop(false);
 }

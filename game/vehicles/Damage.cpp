@@ -94,6 +94,9 @@ void Damage::Active() {
 
 void Damage::ExplosionDamage() {
     const Vec3 at = object().position();
+    // Room for a crowded blast from the first one on: a pooled copy keeps it, so later blasts take none.
+    constexpr size_t kRoom = 64;
+    if (inRange_.capacity() < kRoom) inRange_.reserve(kRoom);
     Physics::overlapSphere(at, ExplosionRadius, inRange_);
     const Value amount(static_cast<int64_t>(DamageBase::Damage));
     for (Collider* c : inRange_) {

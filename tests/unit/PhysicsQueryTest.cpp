@@ -257,3 +257,25 @@ TEST_F(PhysicsQueryTest, NoSceneOrNoWorldHitsNothing) {
     EXPECT_FALSE(Physics::raycast({0, 0, 0}, {1, 0, 0}));
     Engine::start({});
 }
+
+// A slanted sweep: what its sphere grazes beside the path counts, what stays out of its reach does not, and
+// the nearest of what the mask lets through is the hit.
+TEST_F(PhysicsQueryTest, SlantedSphereCastFindsTheNearestItsSphereReaches) {
+    box("beside", {4, 0, 2});  // its near corner 0.71 from the path
+    box("near", {5, 0, 5}, 3);
+    box("far", {8, 0, 8});
+    const Vec3 slant = glm::normalize(Vec3(1, 0, 1));
+    struct Case {
+        float radius;
+        int mask;
+        const char* hit;
+    } cases[] = {{0.5f, ~0, "near"}, {0.8f, ~0, "beside"}, {0.5f, ~(1 << 3), "far"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hit);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::sphereCast({0, 0, 0}, c.radius, slant, 20, hit, c.mask));
+        EXPECT_EQ(hit.object->name(), c.hit);
+    }
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::sphereCast({0, 0, 0}, 0.5f, slant, 5, hit)) << "the near box is past its end";
+}

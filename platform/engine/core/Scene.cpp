@@ -814,6 +814,8 @@ void Scene::flushDestroyed() {
     // Hooks first (they may destroy more), then release memory once nothing runs any more.
     std::vector<Object*>& doomedRoots = doomedRoots_;
     doomedRoots.clear();
+    std::vector<Object*>& owners = componentOwners_;  // of components destroyed on their own
+    owners.clear();
     auto runHooks = [&](auto& self, Object& o) -> void {
         o.destroyPending_ = true;
         if (o.activeInHierarchy_) {
@@ -844,6 +846,7 @@ void Scene::flushDestroyed() {
             doomedRoots.push_back(o);
         }
         for (Component* c : comps) {
+            owners.push_back(&c->object());
             c->destroyPending_ = true;
             disableComponent(*c);
             stopRoutines(*c);
@@ -870,7 +873,8 @@ void Scene::flushDestroyed() {
     if (!unloading_)
         for (Object* o : doomedRoots)
             if (o->copyOf_.gen && !(o->parent_ && o->parent_->destroyPending_)) park(*o);
-    for (auto& op : objects_)
+    // Only their owners lose components here: the rest of the scene is not even looked at.
+    for (Object* op : owners)
         if (!op->destroyPending_ &&
             std::erase_if(op->components_, [](auto& c) { return c->destroyPending_; }))
             op->forgetLookups();

@@ -246,6 +246,7 @@ class Scene {
     bool spawning_ = false;  // the kept lists are in use: a spawn from a hook brings its own
     std::vector<Object*> doomedRoots_, dooming_;
     std::vector<Component*> doomingComponents_;
+    std::vector<Object*> componentOwners_;
     bool watchMoves_ = false;
     SceneProfile* profile_ = nullptr;
     void profiledHooks(const std::vector<Component*>& list, int phase);

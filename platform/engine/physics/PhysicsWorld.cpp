@@ -387,22 +387,13 @@ void PhysicsWorld::writeBack() {
 // ---- placing colliders and building bodies
 
 void PhysicsWorld::settle() {
-    if (queued_.empty() && dirtyBodies_.empty() && !bodiesUnsorted_ && !jointsDue_) return;
+    if (queued_.empty() && dirtyBodies_.empty() && !jointsDue_) return;
     for (size_t i = 0; i < queued_.size(); ++i) {
         Collider* c = queued_[i];
         c->queued_ = false;
         place(*c);
     }
     queued_.clear();
-    if (bodiesUnsorted_) {
-        // Parents before children, keeping the order bodies came in (the index ties them) without the
-        // buffer a stable sort takes.
-        std::sort(bodies_.begin(), bodies_.end(), [](const RigidBody* x, const RigidBody* y) {
-            return x->depth_ != y->depth_ ? x->depth_ < y->depth_ : x->index_ < y->index_;
-        });
-        for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->index_ = static_cast<int>(i);
-        bodiesUnsorted_ = false;
-    }
     for (size_t i = 0; i < dirtyBodies_.size(); ++i) {
         RigidBody* b = dirtyBodies_[i];
         b->dirty_ = false;
@@ -655,11 +646,15 @@ void PhysicsWorld::addBody(RigidBody& b) {
     b.registered_ = true;
     b.object().countPhysics(1);
     if (b.movePending_ || b.turnPending_) pendingMoves_ = true;
-    b.index_ = static_cast<int>(bodies_.size());
-    bodies_.push_back(&b);
     b.depth_ = 0;
     for (const Object* o = b.object().parent(); o; o = o->parent()) ++b.depth_;
-    bodiesUnsorted_ = true;
+    // Parents before children: after the last body no deeper than it, so bodies of one depth keep the
+    // order they came in.
+    const auto at = std::upper_bound(bodies_.begin(), bodies_.end(), b.depth_,
+                                     [](int d, const RigidBody* x) { return d < x->depth_; });
+    const auto first = static_cast<size_t>(at - bodies_.begin());
+    bodies_.insert(at, &b);
+    for (size_t i = first; i < bodies_.size(); ++i) bodies_[i]->index_ = static_cast<int>(i);
     markBodyDirty(b);
     // Colliders below may belong to it now.
     scratch_.clear();
@@ -1088,9 +1083,34 @@ bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float m
     if (!rayOf(direction, maxDistance, dir, len) || !(radius > 0)) return false;
     queryReady();
     btSphereShape sphere(radius);
-    const btTransform from = toBt(origin, Quat(1, 0, 0, 0)), to = toBt(origin + dir * len, Quat(1, 0, 0, 0));
+    const Vec3 end = origin + dir * len;
+    const btTransform from = toBt(origin, Quat(1, 0, 0, 0)), to = toBt(end, Quat(1, 0, 0, 0));
     ClosestSweep cb({layerMask, triggers});
-    world_->convexSweepTest(&sphere, from, to, cb);
+    // What the swept sphere's box overlaps and its path reaches, each cast against as Bullet's own sweep
+    // does; a box test down the broadphase's trees costs less than its ray walk with the sphere's bounds,
+    // and a sphere does not turn, so nothing of its sweep is lost.
+    struct Along : btBroadphaseAabbCallback {
+        const btConvexShape& shape;
+        const btTransform &from, &to;
+        btVector3 margin;
+        ClosestSweep& cb;
+        Along(const btConvexShape& s, const btTransform& f, const btTransform& t, float r, ClosestSweep& c)
+            : shape(s), from(f), to(t), margin(r, r, r), cb(c) {}
+        bool process(const btBroadphaseProxy* p) override {
+            btScalar lambda = 1;
+            btVector3 n;
+            if (!btRayAabb(from.getOrigin(), to.getOrigin(), p->m_aabbMin - margin, p->m_aabbMax + margin,
+                           lambda, n) ||
+                !cb.needsCollision(const_cast<btBroadphaseProxy*>(p)))
+                return true;
+            auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+            btCollisionWorld::objectQuerySingle(&shape, from, to, o, o->getCollisionShape(),
+                                                o->getWorldTransform(), cb, 0);
+            return true;
+        }
+    } along(sphere, from, to, radius, cb);
+    const Vec3 r(radius);
+    broadphase_->aabbTest(toBt(glm::min(origin, end) - r), toBt(glm::max(origin, end) + r), along);
     if (!cb.collider) return false;
     if (hit) fill(*hit, *cb.collider, toVec(cb.point), toVec(cb.normal), len * cb.m_closestHitFraction);
     return true;

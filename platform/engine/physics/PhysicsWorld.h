@@ -132,7 +132,7 @@ class PhysicsWorld final : public SceneSystem {
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<PairFilter> filter_;
 
-    std::vector<RigidBody*> bodies_;  // parents before children
+    std::vector<RigidBody*> bodies_;  // parents before children (by depth), then in the order they came
     std::vector<Collider*> colliders_;
     std::vector<Collider*> queued_;
     std::vector<RigidBody*> dirtyBodies_;
@@ -144,7 +144,6 @@ class PhysicsWorld final : public SceneSystem {
     ContactTracker contacts_;
     Vec3 gravity_;
     bool pendingMoves_ = false;
-    bool bodiesUnsorted_ = false;
 };
 
 }  // namespace sky

@@ -3,6 +3,7 @@
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/core/Scene.h"
 #include "platform/engine/core/Time.h"
+#include "platform/engine/physics/RigidBody.h"
 
 namespace sky {
 
@@ -20,6 +21,19 @@ void FireProjectile::reflect(Reflector<FireProjectile>& r) {
         .field("passTag", &F::passTag)
         .field("exploded", &F::exploded)
         .method("explode", &F::explode);
+}
+
+namespace {
+// Its kinematic bodies carry only its trigger, which meets the walls on its own: nothing can meet a body
+// without a solid collider, so it stays out of the physics world instead of moving in it every frame.
+void keepBodiesDormant(Object& o) {
+    if (auto* b = o.getComponent<RigidBody>(); b && b->isKinematic()) b->setDormantWhenKinematic(true);
+    for (Object* c : o.children()) keepBodiesDormant(*c);
+}
+}  // namespace
+
+void FireProjectile::onCreate() {
+    keepBodiesDormant(object());
 }
 
 void FireProjectile::onFrame() {

@@ -37,6 +37,7 @@ class FireProjectile : public CollisionHandler {
     void handleCollision(Object& collider, Object& other) override;
     void explode();
 
+    void onCreate() override;
     void onFrame() override;
 
   private:
