@@ -46,10 +46,13 @@ log="$findings/fuzz.log"
 args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=262144 -print_final_stats=1
   -artifact_prefix="$findings/")
 [ "$target" = script ] && args+=(-dict="$root/fuzz/script.dict")
-# Fork mode spreads the work over JOBS processes sharing one corpus and stops at the first finding.
-((jobs > 1)) && args+=(-fork="$jobs")
+# JOBS independent fuzzing processes sharing one corpus directory (each reads the others' new inputs as
+# they appear); each writes its own fuzz-N.log. Cheaper than fork mode, which restarts its jobs every few
+# seconds and merges their corpora.
+((jobs > 1)) && args+=(-jobs="$jobs" -workers="$jobs")
 # A smaller quarantine than ASan's 256 MB: freed blocks are still held for several inputs' worth of memory,
 # and recycling a huge one costs every harness that rebuilds a scene per input much of its speed.
+rm -f "$findings"/fuzz-*.log
 set +e
 started=$(date +%s)
 (cd "$findings" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:quarantine_size_mb=32 \
@@ -58,9 +61,17 @@ rc=$?
 elapsed=$(($(date +%s) - started))
 set -e
 
-# libFuzzer's last status line has the total runs ("#N", in fork mode the parent's count over all jobs);
-# the rate is over the whole run's wall time, so in fork mode it is the jobs' total.
-runs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')
+# libFuzzer's last status line has the runs ("#N"), one log a job; the rate is over the whole run's wall
+# time, so with several jobs it is their total.
+if ((jobs > 1)); then
+  runs=0
+  for l in "$findings"/fuzz-*.log; do
+    n=$(grep -oE '^#[0-9]+' "$l" | tail -1 | tr -d '#')
+    runs=$((runs + ${n:-0}))
+  done
+else
+  runs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')
+fi
 rate=$(( ${runs:-0} / (elapsed > 0 ? elapsed : 1) ))
 found=$(find "$findings" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'timeout-*' -o -name 'leak-*' \
   -o -name 'oom-*' \) | wc -l)
