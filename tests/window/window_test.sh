@@ -369,11 +369,12 @@ ask "#heli.FlightModel.engineForce"
 xdotool keyup p
 awk -v f="$answer" 'BEGIN { exit !(f > 99) }' || fail "P held did not run the engine up (force $answer)"
 echo "ok: P held ran the engine up to full"
-# A drag on the empty middle of the screen turns the camera, and the helicopter with it.
+# A drag on the empty middle of the screen turns the camera, and the helicopter with it (200 px: a drag of
+# 100 px turned it only about 4 degrees on a busy machine).
 ask "#heliCam.OrbitCam.rotationYAxis"
 yaw0="$answer"
 xdotool mousemove --window "$win" --sync 480 200 mousedown 1
-for dx in 20 40 60 80 100; do xdotool mousemove --window "$win" --sync $((480 + dx)) 200; sleep 0.05; done
+for dx in 20 40 60 80 100 120 140 160 180 200; do xdotool mousemove --window "$win" --sync $((480 + dx)) 200; sleep 0.05; done
 xdotool mouseup 1
 sleep 0.5
 ask "#heliCam.OrbitCam.rotationYAxis"
