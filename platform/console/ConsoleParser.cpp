@@ -24,6 +24,8 @@ struct Reader {
     std::string_view s;
     size_t pos = 0;
     std::string error;
+    int lists =
+        0;  // lists open around the cursor: nesting is bounded so a hostile line cannot exhaust the stack
 
     bool done() const { return pos >= s.size(); }
     char peek() const { return done() ? '\0' : s[pos]; }
@@ -145,7 +147,17 @@ struct Reader {
         return true;
     }
 
+    static constexpr int kMaxListDepth = 64;
+
     bool list(Value& out) {
+        if (lists == kMaxListDepth) return fail("lists nested deeper than 64");
+        ++lists;
+        const bool ok = listBody(out);
+        --lists;
+        return ok;
+    }
+
+    bool listBody(Value& out) {
         ++pos;  // [
         Value::List items;
         skipSpace();

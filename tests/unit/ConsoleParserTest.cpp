@@ -75,6 +75,22 @@ TEST(ConsoleParserTest, RefusesBadLiteralsWithAReason) {
     }
 }
 
+// A line of thousands of brackets once overflowed the stack; 64 levels read, deeper is refused.
+TEST(ConsoleParserTest, BoundsHowDeepListsNest) {
+    for (const int depth : {64, 65, 100000}) {
+        const std::string text = std::string(depth, '[') + std::string(depth, ']');
+        Value v;
+        std::string err;
+        const P::Literal r = P::parseLiteral(text, v, err);
+        if (depth <= 64) {
+            EXPECT_EQ(r, P::Literal::Ok) << depth << ": " << err;
+        } else {
+            EXPECT_EQ(r, P::Literal::Bad) << depth;
+            EXPECT_NE(err.find("nested deeper than 64"), std::string::npos) << err;
+        }
+    }
+}
+
 TEST(ConsoleParserTest, LeavesPathsToThePathReader) {
     for (const char* text :
          {"Counter.value", "#player", "/World/Player", "truex", "none.exists", "nonesuch"}) {
