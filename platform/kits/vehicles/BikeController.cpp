@@ -14,7 +14,6 @@ SKY_REGISTER(BikeController)
 
 namespace {
 constexpr float kLeanRate = 0.2f;       // per unit of stiffness: how fast (1/s) a lean error is taken back
-constexpr float kTakeOver = 20;         // per second: how fast the roll rate is set to the wanted one
 constexpr float kLeanSpeedFull = 0.6f;  // of maxSpeed, where the full lean is reached
 constexpr float kSideGrip = 7;          // m/s² of turning the steering allows at speed, as a rider would
 constexpr float kSprings = 80;          // per unit of mass: short, stiff springs keep the nose down
