@@ -31,7 +31,8 @@ bool startsWith(std::string_view line, std::string_view word) {
 
 // The frames a line would run, as far as a quick look can tell; 0 for other lines.
 double framesOf(std::string_view line, double frameTime) {
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    // The blanks the console skips before a command, all of them: "\rframes 9999999" is still a command.
+    while (!line.empty() && kBlanks.find(line.front()) != std::string_view::npos) line.remove_prefix(1);
     auto arg = [&](std::string_view cmd) -> double {
         const std::string rest(line.substr(cmd.size()));
         return std::strtod(rest.c_str(), nullptr);
