@@ -86,6 +86,35 @@ TEST_F(FxParticleSystemTest, NonLoopingSystemEmitsForItsDurationThenEndsWithItsP
     EXPECT_EQ(ps->particleCount(), 1) << "play starts a new run";
 }
 
+// A one-shot blast takes its object (its light, its sound) with it once it has played out, a pooled copy
+// as well, which then plays again when spawned; a looping system or one without the setting stays.
+TEST_F(FxParticleSystemTest, OneShotEffectsGoOnceTheyHavePlayedOut) {
+    Object* tmpl = scene->createTemplate("Blast");
+    tmpl->setPooled(true);
+    auto* ps = tmpl->addComponent<ParticleSystem>();
+    ps->looping = false;
+    ps->duration = 0.5f;
+    ps->emissionRate = 0;
+    ps->burstCount = 5;
+    ps->startLifetime = 0.3f;
+    ps->destroyWhenDone = true;
+    ParticleSystem* kept = jet(0, 0.3f);
+    kept->looping = false;
+    kept->duration = 0.5f;
+    for (int round = 0; round < 2; ++round) {
+        Object* copy = scene->instantiate(*tmpl, Vec3(0));
+        ASSERT_TRUE(copy);
+        Handle<Object> blast(copy);
+        frames(2);
+        ASSERT_TRUE(blast) << "round " << round << ": still burning";
+        EXPECT_EQ(blast->getComponent<ParticleSystem>()->particleCount(), 5) << "round " << round;
+        frames(6);  // emission ends at 0.5 s, its particles are gone by then
+        EXPECT_FALSE(blast) << "round " << round;
+    }
+    EXPECT_EQ(scene->parkedCount(*tmpl), 1) << "the copy went back to the pool";
+    EXPECT_TRUE(kept->object().activeInHierarchy() && !kept->isPlaying());
+}
+
 TEST_F(FxParticleSystemTest, MaxParticlesCapsEmissionWithoutReallocating) {
     ParticleSystem* ps = jet(100);
     ps->maxParticles = 3;

@@ -28,6 +28,7 @@ void tell(Object& target, Object& other) {
 void ParticleSystem::reflect(Reflector<ParticleSystem>& r) {
     r.field("duration", &ParticleSystem::duration)
         .field("looping", &ParticleSystem::looping)
+        .field("destroyWhenDone", &ParticleSystem::destroyWhenDone)
         .field("playOnAwake", &ParticleSystem::playOnAwake)
         .field("startLifetime", &ParticleSystem::startLifetime)
         .field("startSpeed", &ParticleSystem::startSpeed)
@@ -239,7 +240,10 @@ void ParticleSystem::simulate(float dt) {
             }
         }
     }
-    if (!emitting_ && particles_.empty()) playing_ = false;
+    if (!emitting_ && particles_.empty()) {
+        if (playing_ && destroyWhenDone) object().destroy();
+        playing_ = false;
+    }
     deliverHits();
 }
 

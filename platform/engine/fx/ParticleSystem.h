@@ -2,7 +2,8 @@
 // ParticleSystem: emits particles from its object and flies them in world space: a start speed along the
 // emission shape, gravity scaled by `gravityModifier`, death at their lifetime. Emission runs in cycles of
 // `duration` seconds: `burstCount` particles at the start of each, then `emissionRate` a second; a
-// looping system starts a new cycle, a non-looping one stops emitting and ends once its particles are gone.
+// looping system starts a new cycle, a non-looping one stops emitting and ends once its particles are gone
+// (with `destroyWhenDone`, taking its object with it: a one-shot blast leaves nothing behind).
 // Time is game time, advanced in onFrame, so a time scale of 0 freezes it.
 //
 // Storage for `maxParticles` is taken when the system starts playing; a frame never allocates, and
@@ -56,6 +57,7 @@ class ParticleSystem : public Component {
     float duration = 5.f;  // seconds of one emission cycle
     bool looping = true;
     bool playOnAwake = true;
+    bool destroyWhenDone = false;  // a one-shot effect: its object goes once the system has played out
     float startLifetime = 5.f;
     float startSpeed = 5.f;
     float startSize = 1.f;
