@@ -167,6 +167,37 @@ TEST_F(PhysicsBodyTest, ScaleAndCentreShapeTheBody) {
     EXPECT_FALSE(rb->isSleeping());
 }
 
+// Colliders of one class and equal dimensions share one Bullet shape; a collider resized or rescaled gets
+// its own and leaves the others theirs, and each still collides as its own size says.
+TEST_F(PhysicsBodyTest, EqualShapesAreSharedAndAResizedOneIsItsOwn) {
+    ground();
+    RigidBody* a = body("a", {0, 3, 0});
+    RigidBody* b = body("b", {3, 3, 0});
+    RigidBody* c = body("c", {6, 3, 0});
+    c->object().setLocalScale({2, 2, 2});
+    Object* ball = s->createObject("ball");
+    ball->setPosition({9, 3, 0});
+    ball->addComponent<SphereCollider>()->setRadius(0.5f);
+    steps(1);
+    auto* ca = a->object().getComponent<BoxCollider>();
+    auto* cb = b->object().getComponent<BoxCollider>();
+    auto* cc = c->object().getComponent<BoxCollider>();
+    ASSERT_TRUE(ca->shape() && cc->shape());
+    EXPECT_EQ(ca->shape(), cb->shape());
+    EXPECT_NE(ca->shape(), cc->shape());
+    EXPECT_NE(ca->shape(), ball->getComponent<SphereCollider>()->shape());
+
+    cb->setSize({1, 2, 1});
+    steps(150);
+    EXPECT_NE(ca->shape(), cb->shape());
+    EXPECT_NEAR(a->object().position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(b->object().position().y, 1.0f, 0.05f) << "resized: two units tall";
+    EXPECT_NEAR(c->object().position().y, 1.0f, 0.05f);
+    cc->object().setLocalScale({1, 1, 1});
+    steps(1);
+    EXPECT_EQ(ca->shape(), cc->shape()) << "back to a unit box";
+}
+
 TEST_F(PhysicsBodyTest, ConsoleNamesReachTheBodyAndColliders) {
     RigidBody* rb = body("crate", {0, 0, 0}, false);
     const ClassInfo& info = rb->classInfo();

@@ -72,7 +72,8 @@ void Collider::prepare(bool standalone) {
     const Vec3 scale = absVec(frame().scale);
     const std::array<float, 4> key = shapeKey(scale);
     if (!shape_ || key != shapeKey_) {
-        shape_ = makeShape(scale);
+        shape_ = world_ ? world_->sharedShape(*this, scale, key)
+                        : std::shared_ptr<btCollisionShape>(makeShape(scale));
         shapeKey_ = key;
     }
     if (standalone && !standalone_) {

@@ -40,7 +40,7 @@ class Collider : public Component {
         Spare();
         Spare(Spare&&) noexcept;
         ~Spare();
-        std::unique_ptr<btCollisionShape> shape;
+        std::shared_ptr<btCollisionShape> shape;
         std::array<float, 4> shapeKey{};
         std::unique_ptr<PhysicsActor> standalone;
     };
@@ -106,8 +106,8 @@ class Collider : public Component {
     int openContacts_ = 0;
     RigidBody* body_ = nullptr;       // the body it moves with (as a part, or a trigger riding on it)
     const Object* parent_ = nullptr;  // its object's parent when placed: a new parent may mean a new body
-    std::unique_ptr<btCollisionShape> shape_;
-    std::array<float, 4> shapeKey_{};           // what shape_ was made for
+    std::shared_ptr<btCollisionShape> shape_;  // shared with the world's other colliders of its class and key
+    std::array<float, 4> shapeKey_{};          // what shape_ was made for
     std::unique_ptr<PhysicsActor> standalone_;  // own Bullet object when static or a trigger
     bool renewed_ = false;                      // standalone_ came from a pooled copy before it
     Vec3 shapeScale_{0};                        // the scale shape_ was made for

@@ -435,7 +435,7 @@ void PhysicsWorld::place(Collider& c) {
         // The shape it has (a pooled copy's, or its own before a move) serves while the dimensions agree.
         const std::array<float, 4> key = c.shapeKey(absVec(p.scale));
         if (!c.shape_ || key != c.shapeKey_) {
-            c.shape_ = c.makeShape(absVec(p.scale));
+            c.shape_ = sharedShape(c, absVec(p.scale), key);
             c.shapeKey_ = key;
         }
         c.shapeScale_ = p.scale;
@@ -490,6 +490,22 @@ void PhysicsWorld::putStandalone(Collider& c, const Pose& p) {
     a.inWorld = true;
     c.objPos_ = p.pos;
     c.objRot_ = p.rot;
+}
+
+std::shared_ptr<btCollisionShape> PhysicsWorld::sharedShape(const Collider& c, Vec3 scale,
+                                                            const std::array<float, 4>& key) {
+    // A key that is not a number orders with nothing: such a shape is the collider's own.
+    if (!std::all_of(key.begin(), key.end(), [](float k) { return std::isfinite(k); }))
+        return std::shared_ptr<btCollisionShape>(c.makeShape(scale));
+    std::weak_ptr<btCollisionShape>& slot = shapes_[{&c.classInfo(), key}];
+    if (std::shared_ptr<btCollisionShape> s = slot.lock()) return s;
+    std::shared_ptr<btCollisionShape> s(c.makeShape(scale));
+    slot = s;
+    if (shapes_.size() >= shapeSweepAt_) {
+        std::erase_if(shapes_, [](const auto& e) { return e.second.expired(); });
+        shapeSweepAt_ = 2 * shapes_.size() + 64;
+    }
+    return s;
 }
 
 void PhysicsWorld::unplace(Collider& c) {

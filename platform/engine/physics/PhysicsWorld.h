@@ -11,7 +11,9 @@
 // Rules of contact, as engines have them: a trigger reports with any collider when at least one side has a
 // rigid body; two solid colliders report when at least one is a dynamic body. Colliders of one body never
 // meet each other. Ignored pairs and the layer matrix stop both the push and the report.
+#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "platform/engine/physics/Physics.h"
 
 class btBroadphaseInterface;
+class btCollisionShape;
 class btCollisionObject;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
@@ -123,6 +126,10 @@ class PhysicsWorld final : public SceneSystem {
     void queryReady();
     void removeFromBullet(PhysicsActor& a);
     static uint64_t idOf(const Collider& c);
+    // One shape for every collider of a class whose keys are equal: a street of like cars and blocks reads
+    // one box from memory, not one each.
+    std::shared_ptr<btCollisionShape> sharedShape(const Collider& c, Vec3 scale,
+                                                  const std::array<float, 4>& key);
 
     Scene& scene_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -144,6 +151,13 @@ class PhysicsWorld final : public SceneSystem {
     ContactTracker contacts_;
     Vec3 gravity_;
     bool pendingMoves_ = false;
+    struct ShapeKey {
+        const void* cls;
+        std::array<float, 4> key;
+        bool operator<(const ShapeKey& o) const { return cls != o.cls ? cls < o.cls : key < o.key; }
+    };
+    std::map<ShapeKey, std::weak_ptr<btCollisionShape>> shapes_;
+    size_t shapeSweepAt_ = 64;  // the map's size at which shapes no longer used are dropped from it
 };
 
 }  // namespace sky
