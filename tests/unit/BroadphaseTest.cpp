@@ -1,6 +1,7 @@
 // The broadphase's stretched boxes: a body moving through a row of static boxes is paired with every box
 // its exact bounds touch, on the step they touch, however it moves, while a steady mover is re-sorted in the
-// tree only every few steps and a car bobbing on its springs above the road is never paired with it.
+// tree only every few steps and a car bobbing on its springs above the road is never paired with it; box
+// queries find what the library's own walk of the trees finds.
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
@@ -75,3 +76,53 @@ TEST(Broadphase, PairsEveryTouchOnItsStepAndResortsRarely) {
 }
 
 }  // namespace
+
+// Box queries find exactly the proxies the library's own walk finds, in the same order, in both trees:
+// movers stretched ahead, resting ones, one huge ground box, and boxes that touch nothing.
+TEST(Broadphase, BoxQueriesFindWhatTheLibraryWalkFinds) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    Broadphase bp;
+    unsigned rng = 12345;
+    auto next = [&rng] {
+        rng = rng * 1664525u + 1013904223u;
+        return static_cast<float>(rng >> 8) / 16777216.f;
+    };
+    std::vector<btBroadphaseProxy*> proxies{
+        bp.createProxy({-500, -1, -500}, {500, 0, 500}, BOX_SHAPE_PROXYTYPE, nullptr, 1, -1, &dispatcher)};
+    for (int i = 0; i < 600; ++i) {
+        const btVector3 lo(next() * 400 - 200, next() * 4, next() * 400 - 200);
+        const btVector3 size(0.2f + next() * 6, 0.2f + next() * 3, 0.2f + next() * 6);
+        proxies.push_back(bp.createProxy(lo, lo + size, BOX_SHAPE_PROXYTYPE, nullptr, 1, -1, &dispatcher));
+    }
+    bp.calculateOverlappingPairs(&dispatcher);
+    for (int s = 0; s < 10; ++s) {  // a third keep moving, the rest come to rest in the other tree
+        for (size_t i = 1; i < proxies.size(); i += 3) {
+            const btVector3 step(0.3f, 0, 0.1f * s);
+            bp.setAabb(proxies[i], proxies[i]->m_aabbMin + step, proxies[i]->m_aabbMax + step, &dispatcher);
+        }
+        bp.calculateOverlappingPairs(&dispatcher);
+    }
+    ASSERT_GT(bp.m_sets[0].m_leaves, 0);
+    ASSERT_GT(bp.m_sets[1].m_leaves, 0);
+
+    struct Found : btBroadphaseAabbCallback {
+        std::vector<const btBroadphaseProxy*> seen;
+        bool process(const btBroadphaseProxy* p) override {
+            seen.push_back(p);
+            return true;
+        }
+    };
+    size_t total = 0;
+    for (int q = 0; q < 300; ++q) {
+        const btVector3 lo(next() * 440 - 220, next() * 5 - 1, next() * 440 - 220);
+        const btVector3 hi = lo + btVector3(next() * 30, next() * 4, next() * 30);
+        Found ours, library;
+        bp.aabbTest(lo, hi, ours);
+        bp.btDbvtBroadphase::aabbTest(lo, hi, library);
+        ASSERT_EQ(ours.seen, library.seen) << "query " << q;
+        total += ours.seen.size();
+    }
+    EXPECT_GT(total, 200u) << "the queries found things";
+    for (btBroadphaseProxy* p : proxies) bp.destroyProxy(p, &dispatcher);
+}

@@ -25,7 +25,50 @@ void link(btDbvtProxy* p, btDbvtProxy*& list) {
     list = p;
 }
 
+// Calls `leaf` for every leaf under `root` whose box overlaps `box`. Children are tested before they are
+// stacked, and the walk goes straight on into one of them.
+template <class Leaf>
+void walk(const btDbvtNode* root, const btDbvtVolume& box, Leaf& leaf) {
+    if (!root || !Intersect(root->volume, box)) return;
+    constexpr int kStack = 64;
+    const btDbvtNode* stack[kStack];
+    int top = 0;
+    const btDbvtNode* n = root;
+    for (;;) {
+        if (n->isinternal()) {
+            const btDbvtNode* a = n->childs[0];
+            const btDbvtNode* b = n->childs[1];
+            const bool inA = Intersect(a->volume, box), inB = Intersect(b->volume, box);
+            // The second child first, as the library's walk has it: the same leaves in the same order.
+            if (inA && inB) {
+                if (top < kStack)
+                    stack[top++] = a;
+                else
+                    walk(a, box, leaf);  // a tree deeper than the stack: rare, and still bounded
+                n = b;
+                continue;
+            }
+            if (inA || inB) {
+                n = inB ? b : a;
+                continue;
+            }
+        } else {
+            leaf(n);
+        }
+        if (top == 0) return;
+        n = stack[--top];
+    }
+}
+
 }  // namespace
+
+void Broadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                          btBroadphaseAabbCallback& callback) {
+    const btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    auto leaf = [&callback](const btDbvtNode* n) { callback.process(static_cast<btDbvtProxy*>(n->data)); };
+    walk(m_sets[DYNAMIC_SET].m_root, box, leaf);
+    walk(m_sets[FIXED_SET].m_root, box, leaf);
+}
 
 void Broadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                          btDispatcher*) {

@@ -6,7 +6,9 @@
 //     steps, not every step (by at most its own size); a car rolling on its springs does not reach down
 //     into the road it drives on;
 //   - the resting tree is rebuilt whole once many bodies have come into it at once (a scene loaded, a
-//     crowd parked), instead of being left to a few local repairs a step.
+//     crowd parked), instead of being left to a few local repairs a step;
+//   - box queries (every car's sensors and wheels, every step) walk the trees testing both children of a
+//     node before going down, inlined here rather than through the library's generic walk.
 // A body's exact box (the proxy's) is still what pairs and queries compare with.
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
@@ -19,6 +21,9 @@ class Broadphase final : public btDbvtBroadphase {
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                  btDispatcher* dispatcher) override;
     void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    // Every proxy whose tree box overlaps the box, in both trees (the callback compares exact boxes).
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                  btBroadphaseAabbCallback& callback) override;
 
   private:
     void findPairs(btDbvtProxy& p);
