@@ -125,4 +125,20 @@ TEST(Broadphase, BoxQueriesFindWhatTheLibraryWalkFinds) {
     }
     EXPECT_GT(total, 200u) << "the queries found things";
     for (btBroadphaseProxy* p : proxies) bp.destroyProxy(p, &dispatcher);
+
+    // A row added in order and never re-sorted makes a tree far deeper than the walk's own stack.
+    Broadphase row;
+    std::vector<btBroadphaseProxy*> line;
+    for (int i = 0; i < 400; ++i)
+        line.push_back(row.createProxy(btVector3(i * 0.5f, 0, 0), btVector3(i * 0.5f + 2, 1, 1),
+                                       BOX_SHAPE_PROXYTYPE, nullptr, 1, -1, &dispatcher));
+    ASSERT_GT(btDbvt::maxdepth(row.m_sets[0].m_root), 100);
+    for (const float from : {-1.f, 20.f, 60.f}) {
+        Found ours, library;
+        row.aabbTest({from, 0, 0}, {from + 300, 1, 1}, ours);
+        row.btDbvtBroadphase::aabbTest({from, 0, 0}, {from + 300, 1, 1}, library);
+        ASSERT_EQ(ours.seen, library.seen) << "from " << from;
+        EXPECT_GT(ours.seen.size(), 250u);
+    }
+    for (btBroadphaseProxy* p : line) row.destroyProxy(p, &dispatcher);
 }

@@ -41,11 +41,13 @@ void walk(const btDbvtNode* root, const btDbvtVolume& box, Leaf& leaf) {
             const bool inA = Intersect(a->volume, box), inB = Intersect(b->volume, box);
             // The second child first, as the library's walk has it: the same leaves in the same order.
             if (inA && inB) {
-                if (top < kStack)
+                if (top < kStack) {
                     stack[top++] = a;
-                else
-                    walk(a, box, leaf);  // a tree deeper than the stack: rare, and still bounded
-                n = b;
+                    n = b;
+                } else {
+                    walk(b, box, leaf);  // a tree deeper than the stack: rare, and still bounded
+                    n = a;
+                }
                 continue;
             }
             if (inA || inB) {
